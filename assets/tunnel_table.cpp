@@ -1,0 +1,38 @@
+#include "assets/tunnel_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "archive/zep_archive.h"
+#include "runtime/state.h"
+
+uint8_t *tunnelTable = nullptr;
+
+void loadTunnelTable()
+{
+    // The tunnel scenes read every byte of the table each frame, so it is
+    // always a whole buffer: what cannot be read stays zero.
+    uint8_t *table = new uint8_t[TUNNEL_TABLE_BYTES];
+    memset(table, 0, TUNNEL_TABLE_BYTES);
+
+    if (archive) {
+        int32_t size = 0;
+        uint8_t *resource = archive->ReadResource("data/precalctube.dat", &size);
+        if (resource) {
+            memcpy(table, resource, size < TUNNEL_TABLE_BYTES ? size : TUNNEL_TABLE_BYTES);
+            delete[] resource;
+        }
+    } else if (FILE *file = fopen("data/precalctube.dat", "rb")) {
+        size_t got = fread(table, 1, TUNNEL_TABLE_BYTES, file);
+        (void)got; // a short file leaves the rest zero
+        fclose(file);
+    }
+    tunnelTable = table;
+}
+
+void freeTunnelTable()
+{
+    delete[] tunnelTable;
+    tunnelTable = nullptr;
+}

@@ -1,0 +1,30 @@
+#include "runtime/clock.h"
+
+#include <SDL/SDL.h>
+
+uint32_t startTicks = 0;
+uint32_t smoothedTime = 0;
+uint32_t demoTime = 0;
+
+void startClock()
+{
+    demoTime = 0;
+    startTicks = SDL_GetTicks();
+}
+
+uint32_t smoothClock(uint32_t elapsed)
+{
+    smoothedTime = (3 * smoothedTime + elapsed) >> 2;
+    return smoothedTime;
+}
+
+bool advanceClock(uint32_t t)
+{
+    if (demoTime == 0)
+        demoTime = t;
+    if (t < demoTime)
+        return false;
+    while (demoTime < t)
+        demoTime += 20;
+    return true;
+}

@@ -1,0 +1,20 @@
+// The demo clock: wall-clock ticks smoothed against jitter and turned into
+// demo time that moves in whole 20 ms steps.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t startTicks;
+extern uint32_t smoothedTime;
+extern uint32_t demoTime;
+
+// Demo time starts again at 0, counting from the current SDL ticks.
+void startClock();
+
+// Moves the smoothed time a quarter of the way towards `elapsed`
+// milliseconds since startTicks and returns it.
+uint32_t smoothClock(uint32_t elapsed);
+
+// Moves demo time to the first 20 ms step at or beyond `t`; true when a
+// frame is due.
+bool advanceClock(uint32_t t);

@@ -1,0 +1,88 @@
+#include "runtime/draw.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/state.h"
+
+void clearScreen()
+{
+    uint8_t *row = static_cast<uint8_t *>(screenSurface->pixels);
+    const size_t rowBytes = 2 * static_cast<size_t>(screenSurface->w);
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        memset(row, 0, rowBytes);
+        row += screenSurface->pitch;
+    }
+}
+
+void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
+                 int32_t startPixel, uint32_t rows)
+{
+    const int32_t stride = surface->pitch / 2;
+    uint16_t *dest = static_cast<uint16_t *>(surface->pixels) + startPixel;
+    for (uint32_t i = 0; i < rows; i++) {
+        // Eight pixels a round: the row length 240 is a multiple of 8, and
+        // independent loads let the table reads overlap.
+        const uint8_t *src = source;
+        uint16_t *out = dest;
+        for (int j = 0; j < SCREEN_WIDTH; j += 8) {
+            uint16_t a = colours[src[0]], b = colours[src[1]];
+            uint16_t c = colours[src[2]], d = colours[src[3]];
+            uint16_t e = colours[src[4]], f = colours[src[5]];
+            uint16_t g = colours[src[6]], h = colours[src[7]];
+            out[0] = a; out[1] = b; out[2] = c; out[3] = d;
+            out[4] = e; out[5] = f; out[6] = g; out[7] = h;
+            src += 8;
+            out += 8;
+        }
+        source += SCREEN_WIDTH;
+        dest += stride;
+    }
+}
+
+void drawAdditiveLine(uint16_t *pixels, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                      uint32_t colour)
+{
+    const int32_t stride = screenSurface->pitch / 2;
+    const int32_t dx = std::abs(x1 - x0);
+    const int32_t dy = std::abs(y1 - y0);
+    const int32_t stepX = x0 > x1 ? -1 : 1;
+    const int32_t stepY = y0 > y1 ? -1 : 1;
+
+    // Walk the major axis; the minor axis steps when the decision value
+    // is not negative.
+    int32_t n, d, lessAdd, moreAdd, majorX, majorY;
+    if (dx >= dy) {
+        n = dx + 1;
+        d = 2 * dy - dx;
+        lessAdd = 2 * dy;
+        moreAdd = 2 * (dy - dx);
+        majorX = stepX;
+        majorY = 0;
+    } else {
+        n = dy + 1;
+        d = 2 * dx - dy;
+        lessAdd = 2 * dx;
+        moreAdd = 2 * (dx - dy);
+        majorX = 0;
+        majorY = stepY;
+    }
+
+    int32_t x = x0, y = y0;
+    for (int32_t i = 0; i < n; i++) {
+        // Column 239 and row 319 are outside the line clip window.
+        if (static_cast<uint32_t>(x) <= 238 && static_cast<uint32_t>(y) <= 318) {
+            uint16_t *p = pixels + y * stride + x;
+            *p = addSaturated565(*p, colour);
+        }
+        if (d < 0) {
+            d += lessAdd;
+            x += majorX;
+            y += majorY;
+        } else {
+            d += moreAdd;
+            x += stepX;
+            y += stepY;
+        }
+    }
+}

@@ -1,0 +1,33 @@
+// The drawing primitives shared by the timeline and the scenes. All of them
+// work on the locked screen surface.
+#pragma once
+
+#include <SDL/SDL.h>
+#include <cstdint>
+
+// Sets the first 2 * w bytes of each of the 320 rows of the screen surface to 0.
+void clearScreen();
+
+// Expands `rows` rows of 240 palette indices onto the surface through a
+// 256-entry RGB565 palette, starting `startPixel` pixels from the surface's
+// first pixel and stepping one pitch per row.
+void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
+                 int32_t startPixel, uint32_t rows);
+
+// Bresenham line through both end points that adds `colour` to every pixel
+// with per-channel saturation. Pixels outside columns 0..238 and rows
+// 0..318 are skipped one by one. The stride comes from the screen surface.
+void drawAdditiveLine(uint16_t *pixels, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                      uint32_t colour);
+
+// Adds two RGB565 values channel by channel, each channel saturating at its maximum.
+inline uint16_t addSaturated565(uint32_t pixel, uint32_t colour)
+{
+    uint32_t blue = (pixel & 0x001F) + (colour & 0x001F);
+    uint32_t green = (pixel & 0x07E0) + (colour & 0x07E0);
+    uint32_t red = (pixel & 0xF800) + (colour & 0xF800);
+    if (blue > 0x001F) blue = 0x001F;
+    if (green > 0x07E0) green = 0x07E0;
+    if (red > 0xF800) red = 0xF800;
+    return static_cast<uint16_t>(red | green | blue);
+}

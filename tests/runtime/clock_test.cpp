@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "runtime/clock.h"
+
+namespace {
+
+struct ClockTest : ::testing::Test {
+    void SetUp() override
+    {
+        demoTime = 0;
+        smoothedTime = 0;
+    }
+};
+
+TEST_F(ClockTest, FirstTimeSetsDemoTimeThenMovesInWholeSteps)
+{
+    EXPECT_TRUE(advanceClock(37));
+    EXPECT_EQ(37u, demoTime);
+
+    EXPECT_TRUE(advanceClock(40));
+    EXPECT_EQ(57u, demoTime);
+
+    for (uint32_t t = 41; t <= 56; t++) {
+        EXPECT_FALSE(advanceClock(t)) << "t = " << t;
+        EXPECT_EQ(57u, demoTime);
+    }
+
+    // Caught up exactly: the frame is drawn again at the same time.
+    EXPECT_TRUE(advanceClock(57));
+    EXPECT_EQ(57u, demoTime);
+}
+
+TEST_F(ClockTest, WhileBothAreZeroFramesAreDueAtZero)
+{
+    EXPECT_TRUE(advanceClock(0));
+    EXPECT_EQ(0u, demoTime);
+    EXPECT_TRUE(advanceClock(0));
+}
+
+TEST_F(ClockTest, LongJumpSkipsTheStepsInBetween)
+{
+    advanceClock(20);
+    EXPECT_TRUE(advanceClock(1001));
+    EXPECT_EQ(1020u, demoTime);
+}
+
+TEST_F(ClockTest, SmoothingClosesAQuarterOfTheGap)
+{
+    smoothedTime = 0;
+    EXPECT_EQ(2u, smoothClock(10));
+    smoothedTime = 100;
+    EXPECT_EQ(102u, smoothClock(110));
+}
+
+TEST_F(ClockTest, AfterAStallDemoTimeCatchesUpOverSeveralFrames)
+{
+    // Steady state at 1000 ms, then the wall clock jumps 400 ms ahead.
+    smoothedTime = 1000;
+    demoTime = 1000;
+    uint32_t previous = demoTime;
+    int frames = 0;
+    for (int pass = 0; pass < 40; pass++) {
+        if (advanceClock(smoothClock(1400))) {
+            EXPECT_EQ(0u, (demoTime - 1000) % 20);
+            EXPECT_GE(demoTime, previous);
+            previous = demoTime;
+            frames++;
+        }
+    }
+    EXPECT_GT(frames, 3); // several frames, not one jump
+    EXPECT_EQ(1400u, demoTime);
+}
+
+} // namespace
