@@ -1,0 +1,101 @@
+// On-disk pieces shared by the reader and writers: the name hash, blocks
+// (u32 length + bytes) and entry records.
+#include <cstring>
+#include <new>
+
+#include "archive/zep_archive.h"
+#include "archive/zep_bytes.h"
+
+namespace {
+
+const int32_t entryRecordHeader = 14;
+const size_t longestName = 65535;
+
+size_t RecordNameLength(const ZEPEntry *entry)
+{
+    if (!entry || !entry->name)
+        return 0;
+    const size_t length = strlen(entry->name);
+    return length < longestName ? length : longestName;
+}
+
+} // namespace
+
+int32_t NameHash(const char *name)
+{
+    uint32_t h = 0;
+    if (!name)
+        return 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c) {
+        // Arithmetic right shift of the signed value, written out so that
+        // it does not depend on how the compiler shifts negative numbers.
+        const uint32_t shiftedRight = (h & 0x80000000u) ? ~(~h >> 11) : h >> 11;
+        h = ((h << 21) + shiftedRight) ^ *c;
+    }
+    return static_cast<int32_t>(h);
+}
+
+ZEPBlock *ReadBlock(FILE *stream)
+{
+    if (!stream)
+        return nullptr;
+    unsigned char word[4];
+    if (fread(word, 1, 4, stream) != 4)
+        return nullptr;
+    const uint32_t length = LoadU32(word);
+
+    // The length word is checked against what the file holds before
+    // anything is allocated for it.
+    const long here = ftell(stream);
+    if (here < 0 || fseek(stream, 0, SEEK_END) != 0)
+        return nullptr;
+    const long end = ftell(stream);
+    if (end < here || fseek(stream, here, SEEK_SET) != 0)
+        return nullptr;
+    if (static_cast<unsigned long>(end - here) < length)
+        return nullptr;
+
+    ZEPBlock *block = new (std::nothrow) ZEPBlock;
+    if (!block)
+        return nullptr;
+    block->data = new (std::nothrow) unsigned char[length];
+    if (!block->data || fread(block->data, 1, length, stream) != length) {
+        delete block;
+        return nullptr;
+    }
+    block->length = length;
+    return block;
+}
+
+uint32_t WriteBlock(const ZEPBlock *block, FILE *stream)
+{
+    if (!block || !stream || (block->length > 0 && !block->data))
+        return 0;
+    unsigned char word[4];
+    StoreU32(word, block->length);
+    if (fwrite(word, 1, 4, stream) != 4)
+        return 0;
+    if (block->length == 0)
+        return 0;
+    return static_cast<uint32_t>(fwrite(block->data, 1, block->length, stream));
+}
+
+int32_t EntryRecordSize(const ZEPEntry *entry)
+{
+    return entryRecordHeader + static_cast<int32_t>(RecordNameLength(entry));
+}
+
+void WriteEntryRecord(const ZEPEntry *entry, unsigned char *buffer, int32_t *position)
+{
+    if (!entry || !buffer || !position)
+        return;
+    const size_t nameLength = RecordNameLength(entry);
+    unsigned char *record = buffer + *position;
+    StoreU32(record, static_cast<uint32_t>(entry->size));
+    StoreU32(record + 4, entry->offset);
+    StoreU32(record + 8, entry->filterCode);
+    StoreU16(record + 12, static_cast<uint16_t>(nameLength));
+    if (nameLength > 0)
+        memcpy(record + entryRecordHeader, entry->name, nameLength);
+    *position += entryRecordHeader + static_cast<int32_t>(nameLength);
+}
