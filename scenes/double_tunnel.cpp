@@ -1,16 +1,127 @@
 // Flight through two tunnels added together, opened by a widening band.
 #include "scenes/double_tunnel.h"
 
-// This scene draws nothing yet: its renderer comes with its own change.
+#include <cstring>
+
+#include "runtime/draw.h"
+#include "runtime/state.h"
+#include "scenes/tunnel_common.h"
+
+namespace {
+
+// Demo times at which the presentation changes.
+constexpr int32_t BRIGHT_FROM = 30464;
+constexpr int32_t SWAPPED_FROM = 30998;
+constexpr int32_t BRIGHT_AGAIN_FROM = 39288;
+constexpr int32_t PICTURE_AGAIN_FROM = 40286;
+constexpr int32_t CLOSING_FROM = 40797;
+
+// The opening band grows by this many rows every BAND_STEP_MS.
+constexpr int32_t BAND_ROWS = 40;
+constexpr int32_t BAND_STEP_MS = 169;
+
+const uint8_t *table;
+TunnelTexture texture;
+uint16_t *brightPalette;
+uint16_t *swappedPalette;
+int32_t firstFrameTime;
+TextureSlide slide;
+int32_t closeTime;
+
+// Presents the first `rows` rows of the index buffer from screen row `screenRow` on.
+void present(SDL_Surface *surface, const uint16_t *palette, int32_t screenRow, int32_t rows)
+{
+    if (rows > 0)
+        blitIndexed(surface, indexBuffer, palette, screenRow * surface->pitch / 2,
+                    static_cast<uint32_t>(rows));
+}
+
+// Sets screen rows 0..rows-1 to black.
+void clearRows(SDL_Surface *surface, int32_t rows)
+{
+    uint8_t *row = static_cast<uint8_t *>(surface->pixels);
+    for (int32_t y = 0; y < rows; y++, row += surface->pitch)
+        memset(row, 0, static_cast<size_t>(surface->w) * 2);
+}
+
+// The picture falls off the bottom of the screen, uncovering black.
+void presentClosing(SDL_Surface *surface, int32_t t)
+{
+    if (closeTime == 0)
+        closeTime = t;
+    const int64_t since = static_cast<int64_t>(t) - closeTime;
+    int64_t fall = since * since / 800;
+    if (fall <= SCREEN_HEIGHT - 1)
+        present(surface, texture.palette, static_cast<int32_t>(fall),
+                SCREEN_HEIGHT - static_cast<int32_t>(fall));
+    if (fall > SCREEN_HEIGHT)
+        fall = SCREEN_HEIGHT;
+    clearRows(surface, static_cast<int32_t>(fall));
+}
+
+} // namespace
+
+void doubleTunnelWindows(int32_t t, TunnelWindow windows[2])
+{
+    const int32_t q = t >> 4;
+    windows[0].column = windowOffset(q + 400, 123.0, 60.0, 120.0);
+    windows[0].row = windowOffset(q + 400, 146.0, 80.0, 160.0);
+    windows[1].column = windowOffset(q + 412, 142.0, 120.0, 120.0);
+    windows[1].row = windowOffset(q + 7435, 198.0, 160.0, 160.0);
+}
 
 void doubleTunnelSetUp()
 {
+    table = borrowTunnelTable();
+    texture = loadTunnelTexture("data/botto1.raw");
+    brightPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
+    swappedPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
+    deriveBrightPalette(texture.palette, brightPalette);
+    deriveSwappedPalette(texture.palette, swappedPalette);
+    firstFrameTime = 0;
+    slide = TextureSlide{0, 0};
+    closeTime = 0;
 }
 
-void doubleTunnelRender(SDL_Surface *, uint32_t)
+void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 {
+    const int32_t t = static_cast<int32_t>(demoTime);
+
+    if (firstFrameTime == 0) {
+        memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
+        present(surface, texture.palette, 0, SCREEN_HEIGHT);
+        firstFrameTime = t;
+    }
+
+    const uint32_t offset = advanceTextureSlide(&slide, t);
+    TunnelWindow windows[2];
+    doubleTunnelWindows(t, windows);
+    drawTunnelPair(indexBuffer, table, texture.texels, windows, offset);
+
+    if (t < BRIGHT_FROM) {
+        // The band opens from the middle, showing the top rows of the buffer.
+        int32_t rows = BAND_ROWS * ((t - firstFrameTime) / BAND_STEP_MS);
+        if (rows > SCREEN_HEIGHT)
+            rows = SCREEN_HEIGHT;
+        present(surface, texture.palette, (SCREEN_HEIGHT - rows) / 2, rows);
+    } else if (t < SWAPPED_FROM) {
+        present(surface, brightPalette, 0, SCREEN_HEIGHT);
+    } else if (t < BRIGHT_AGAIN_FROM) {
+        present(surface, swappedPalette, 0, SCREEN_HEIGHT);
+    } else if (t < PICTURE_AGAIN_FROM) {
+        present(surface, brightPalette, 0, SCREEN_HEIGHT);
+    } else if (t < CLOSING_FROM) {
+        present(surface, texture.palette, 0, SCREEN_HEIGHT);
+    } else {
+        presentClosing(surface, t);
+    }
 }
 
 void doubleTunnelTearDown()
 {
+    freeTunnelTexture(&texture);
+    delete[] brightPalette;
+    delete[] swappedPalette;
+    brightPalette = nullptr;
+    swappedPalette = nullptr;
 }

@@ -1,16 +1,92 @@
 // Four tunnel windows, one mirrored, sliding in and fading out.
 #include "scenes/quad_tunnel.h"
 
-// This scene draws nothing yet: its renderer comes with its own change.
+#include <cmath>
+
+#include "runtime/draw.h"
+#include "runtime/state.h"
+
+namespace {
+
+const double PI = 3.141592653589793;
+
+// Demo times at which the flash palette takes over and starts to fade.
+constexpr int32_t FLASH_FROM = 57864;
+constexpr int32_t FADE_FROM = 58885;
+
+// How long the picture takes to slide up into place.
+constexpr int32_t SLIDE_IN_MS = 999;
+
+const uint8_t *table;
+TunnelTexture texture;
+uint16_t *flashPalette;
+int32_t firstFrameTime;
+TextureSlide slide;
+
+} // namespace
+
+void quadTunnelWindows(int32_t t, TunnelWindow windows[4])
+{
+    const int32_t q = t >> 4;
+    windows[0].column = windowOffset(q, 160.0, 60.0, 120.0);
+    windows[0].row = windowOffset(q, 150.0, 80.0, 160.0);
+    windows[1].column = windowOffset(q + 512, 140.0, 120.0, 120.0);
+    windows[1].row = windowOffset(q + 1235, 180.0, 160.0, 160.0);
+    windows[2].column = windowOffset(q, 180.0, 60.0, 120.0);
+    windows[2].row = windowOffset(q, 110.0, 80.0, 160.0);
+    windows[3].column = windowOffset(q + 512, 120.0, 120.0, 120.0);
+    windows[3].row = windowOffset(q + 1235, 210.0, 160.0, 160.0);
+}
+
+int32_t quadTunnelSlideIn(int32_t sinceFirstFrame)
+{
+    if (sinceFirstFrame > SLIDE_IN_MS)
+        return 0;
+    const double angle = static_cast<double>(2 * sinceFirstFrame) * PI / 4000.0;
+    const double rows = (1.0 - std::sin(angle)) * 320.0;
+    // Before the first frame (never in the demo) the picture is simply not there yet.
+    if (rows >= SCREEN_HEIGHT)
+        return SCREEN_HEIGHT;
+    return rows < 0.0 ? 0 : static_cast<int32_t>(rows);
+}
 
 void quadTunnelSetUp()
 {
+    table = borrowTunnelTable();
+    texture = loadTunnelTexture("data/tub2.raw");
+    flashPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
+    deriveFlashPalette(texture.palette, flashPalette);
+    firstFrameTime = 0;
+    slide = TextureSlide{0, 0};
 }
 
-void quadTunnelRender(SDL_Surface *, uint32_t)
+void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 {
+    const int32_t t = static_cast<int32_t>(demoTime);
+
+    if (firstFrameTime == 0)
+        firstFrameTime = t;
+
+    const uint32_t offset = advanceTextureSlide(&slide, t);
+    TunnelWindow windows[4];
+    quadTunnelWindows(t, windows);
+    drawTunnelQuad(indexBuffer, table, texture.texels, windows, offset);
+
+    // The rows above the sliding picture are left as they are.
+    const int32_t top = quadTunnelSlideIn(t - firstFrameTime);
+    const uint16_t *palette = t < FLASH_FROM ? texture.palette : flashPalette;
+    if (top < SCREEN_HEIGHT)
+        blitIndexed(surface, indexBuffer, palette, top * surface->pitch / 2,
+                    static_cast<uint32_t>(SCREEN_HEIGHT - top));
+
+    // One fade step per rendered frame, seen from the next frame on.
+    if (t >= FADE_FROM)
+        fadePalette(flashPalette);
 }
 
 void quadTunnelTearDown()
 {
+    freeTunnelTexture(&texture);
+    delete[] flashPalette;
+    flashPalette = nullptr;
 }

@@ -1,0 +1,167 @@
+#include "scenes/tunnel_common.h"
+
+#include <cmath>
+
+#include "assets/indexed_image.h"
+#include "assets/tunnel_table.h"
+#include "runtime/state.h"
+
+namespace {
+
+const double PI = 3.141592653589793;
+
+constexpr int TABLE_STRIDE = TUNNEL_TABLE_COLUMNS * 2; // bytes per table row
+
+// Stand-ins for a missing texture or table. Never written, zero for good.
+uint8_t blackTexels[TUNNEL_TEXELS];
+uint16_t blackPalette[TUNNEL_PALETTE_SIZE];
+uint8_t emptyTable[TUNNEL_TABLE_BYTES];
+
+// A table entry, low byte first whatever the host's byte order. The
+// compiler turns this into a single 16-bit load on little-endian hosts.
+inline uint32_t entryAt(const uint8_t *p)
+{
+    return p[0] | static_cast<uint32_t>(p[1]) << 8;
+}
+
+// Window 2 of the quadruple tunnel: texture row forward, column backward.
+inline uint32_t mirroredEntryAt(const uint8_t *p)
+{
+    return (static_cast<uint32_t>(p[1]) << 8) - p[0];
+}
+
+// Address of the table entry under screen pixel (0, y) of a window.
+inline const uint8_t *windowRow(const uint8_t *table, TunnelWindow window, int y)
+{
+    return table + (window.row + y) * TABLE_STRIDE + window.column * 2;
+}
+
+inline int channelMin(int value, int limit)
+{
+    return value < limit ? value : limit;
+}
+
+inline int channelMax0(int value)
+{
+    return value > 0 ? value : 0;
+}
+
+} // namespace
+
+TunnelTexture loadTunnelTexture(const char *path)
+{
+    TunnelTexture texture{nullptr, blackTexels, blackPalette};
+    IndexedImage *picture = loadIndexedImage(path, archive);
+    if (!hasIndexedPixels(picture, TUNNEL_TEXELS)) {
+        freeIndexedImage(picture);
+        delete picture;
+        return texture;
+    }
+    texture.picture = picture;
+    texture.texels = picture->pixels;
+    texture.palette = picture->palette565;
+    return texture;
+}
+
+void freeTunnelTexture(TunnelTexture *texture)
+{
+    freeIndexedImage(texture->picture);
+    delete texture->picture;
+    *texture = TunnelTexture{nullptr, blackTexels, blackPalette};
+}
+
+const uint8_t *borrowTunnelTable()
+{
+    return tunnelTable ? tunnelTable : emptyTable;
+}
+
+uint32_t advanceTextureSlide(TextureSlide *slide, int32_t t)
+{
+    if (slide->stepTime == 0) {
+        slide->stepTime = t;
+    } else {
+        // Only the low 16 bits are ever used, so keep no more.
+        while (slide->stepTime < t) {
+            slide->offset = (slide->offset + 255) & 0xFFFF;
+            slide->stepTime += 10;
+        }
+    }
+    return static_cast<uint32_t>(slide->offset) & 0xFFFF;
+}
+
+int32_t windowOffset(int32_t argument, double divisor, double amplitude, double centre)
+{
+    const double angle = static_cast<double>(argument) * PI / divisor;
+    const int32_t offset = static_cast<int32_t>(std::floor(std::cos(angle) * amplitude + centre));
+    const int32_t limit = static_cast<int32_t>(2.0 * centre);
+    return offset < 0 ? 0 : (offset > limit ? limit : offset);
+}
+
+void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
+                    const TunnelWindow windows[2], uint32_t offset)
+{
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        const uint8_t *a = windowRow(table, windows[0], y);
+        const uint8_t *b = windowRow(table, windows[1], y);
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            const uint32_t sum = entryAt(a + 2 * x) + entryAt(b + 2 * x) + offset;
+            indices[x] = texels[sum & 0xFFFF];
+        }
+        indices += SCREEN_WIDTH;
+    }
+}
+
+void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
+                    const TunnelWindow windows[4], uint32_t offset)
+{
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        const uint8_t *a = windowRow(table, windows[0], y);
+        const uint8_t *b = windowRow(table, windows[1], y);
+        const uint8_t *c = windowRow(table, windows[2], y);
+        const uint8_t *d = windowRow(table, windows[3], y);
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            const uint32_t sum = entryAt(a + 2 * x) + mirroredEntryAt(b + 2 * x) +
+                                 entryAt(c + 2 * x) + entryAt(d + 2 * x) + offset;
+            indices[x] = texels[sum & 0xFFFF];
+        }
+        indices += SCREEN_WIDTH;
+    }
+}
+
+void deriveBrightPalette(const uint16_t *source, uint16_t *out)
+{
+    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
+        const int r = source[i] >> 11, g = (source[i] >> 5) & 63, b = source[i] & 31;
+        const int red = channelMin(2 * r, 31);
+        const int green = channelMin(2 * g, 63);
+        const int blue = channelMin(2 * b, 31);
+        const int mean = (2 * blue + green) / 2;
+        out[i] = static_cast<uint16_t>(red << 11 | mean << 5 | mean >> 1);
+    }
+}
+
+void deriveSwappedPalette(const uint16_t *source, uint16_t *out)
+{
+    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
+        const int r = source[i] >> 11, g = (source[i] >> 5) & 63, b = source[i] & 31;
+        out[i] = static_cast<uint16_t>(r << 11 | (2 * b) << 5 | g >> 1);
+    }
+}
+
+void deriveFlashPalette(const uint16_t *source, uint16_t *out)
+{
+    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
+        const int r = source[i] >> 11, g = (source[i] >> 5) & 63, b = source[i] & 31;
+        out[i] = static_cast<uint16_t>(channelMin(r + 15, 31) << 11 | channelMin(g + 31, 63) << 5 |
+                                       channelMin(b + 15, 31));
+    }
+}
+
+void fadePalette(uint16_t *palette)
+{
+    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
+        const int r = palette[i] >> 11, g = (palette[i] >> 5) & 63, b = palette[i] & 31;
+        palette[i] = static_cast<uint16_t>(channelMax0(r - 4) << 11 | channelMax0(g - 9) << 5 |
+                                           channelMax0(b - 9));
+    }
+}

@@ -1,0 +1,80 @@
+// What the double and quadruple tunnels share: the texture and table they
+// read, the texture's slide, the window paths, the derived palettes and the
+// frame kernels that add windows of the tunnel table into the index buffer.
+//
+//     TunnelTexture texture = loadTunnelTexture("data/botto1.raw");
+//     const uint8_t *table = borrowTunnelTable();
+//     ...
+//     drawTunnelPair(indexBuffer, table, texture.texels, windows, offset);
+//     ...
+//     freeTunnelTexture(&texture);
+#pragma once
+
+#include <cstdint>
+
+struct IndexedImage;
+
+constexpr int TUNNEL_TEXELS = 256 * 256;
+constexpr int TUNNEL_PALETTE_SIZE = 256;
+
+// A texture the renderers can always read in full: `texels` holds 65536
+// texel indices and `palette` 256 RGB565 entries.
+struct TunnelTexture {
+    IndexedImage *picture;   // owned, or null when the black texture stands in
+    const uint8_t *texels;   // the picture's pixels, or the black texture
+    const uint16_t *palette; // the picture's palette565, or an all-black palette
+};
+
+// Loads a 256 x 256 texture picture. A picture that cannot be loaded, is
+// not 8-bit with a palette or holds fewer than 65536 pixels is dropped and
+// a black texture with a black palette stands in, so the scene plays on.
+TunnelTexture loadTunnelTexture(const char *path);
+
+// Releases the picture, if any, and forgets the texture.
+void freeTunnelTexture(TunnelTexture *texture);
+
+// The loaded tunnel table, or an all-zero table of the same size when none
+// is loaded: the kernels read every byte of it.
+const uint8_t *borrowTunnelTable();
+
+// The texture's slide: 255 added to the offset per started 10 ms since the
+// first frame. Both times 0 means not started.
+struct TextureSlide {
+    int32_t stepTime;
+    int32_t offset;
+};
+
+// Advances the slide up to demo time `t` and returns the offset's low 16 bits.
+uint32_t advanceTextureSlide(TextureSlide *slide, int32_t t);
+
+// floor(cos(argument * pi / divisor) * amplitude + centre), with the
+// argument converted to double before the product. Clamped to
+// 0..2 * centre so a window can never leave the table.
+int32_t windowOffset(int32_t argument, double divisor, double amplitude, double centre);
+
+// Where a 240 x 320 window of the tunnel table lies.
+struct TunnelWindow {
+    int32_t column; // 0..240
+    int32_t row;    // 0..320
+};
+
+// Index buffer byte 240y + x = texels[(e1 + e2 + offset) & 0xFFFF], with ek
+// the entry of window k under screen pixel (x, y).
+void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
+                    const TunnelWindow windows[2], uint32_t offset);
+
+// As drawTunnelPair with four windows, the second one mirrored: it adds its
+// high byte * 256 minus its low byte, so its texture column runs backwards.
+void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
+                    const TunnelWindow windows[4], uint32_t offset);
+
+// Palette effects on 256 RGB565 entries, each channel clamped to its range.
+// Bright: red doubled; green and blue both the mean of doubled green and
+// doubled blue (blue on the 6-bit scale).
+void deriveBrightPalette(const uint16_t *source, uint16_t *out);
+// Swapped: red kept; the blue level moves to green and green to blue.
+void deriveSwappedPalette(const uint16_t *source, uint16_t *out);
+// Flash: every channel lifted by about half its range.
+void deriveFlashPalette(const uint16_t *source, uint16_t *out);
+// One step of the fade to black, in place: red - 4, green - 9, blue - 9.
+void fadePalette(uint16_t *palette);
