@@ -1,16 +1,208 @@
 // The bouncing lens over a picture, then the picture torn away to the right.
 #include "scenes/lens.h"
 
-// This scene draws nothing yet: its renderer comes with its own change.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "assets/indexed_image.h"
+#include "runtime/draw.h"
+#include "runtime/state.h"
+
+namespace {
+
+constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
+constexpr double PI = 3.141592653589793;
+
+// Scene times in demo milliseconds.
+constexpr uint32_t LAST_REFRESH_TIME = 20687; // rows are refreshed up to here, torn after
+constexpr uint32_t LAST_STILL_TIME = 22099;   // the lens slides right after this
+constexpr uint32_t MAX_TEAR = 120;
+
+IndexedImage *lensMask;   // null when missing or not 128 x 128
+IndexedImage *picture;    // null when missing or not 240 x 320
+int32_t *lensTable;       // null when there is no mask
+uint32_t startTime;       // demo time of the first frame, 0 before it
+uint32_t tearStartTime;   // demo time of the first torn frame, 0 before it
+
+// Palette for the black frames drawn when the picture is missing.
+const uint16_t blackPalette[256] = {};
+
+// Loads a picture and keeps it only when it has the expected size and all
+// its pixel bytes; anything else is released and counts as missing.
+IndexedImage *loadSizedImage(const char *path, int32_t width, int32_t height)
+{
+    IndexedImage *image = loadIndexedImage(path, archive);
+    if (image && image->width == width && image->height == height &&
+        hasIndexedPixels(image, width * height))
+        return image;
+    freeIndexedImage(image);
+    delete image;
+    return nullptr;
+}
+
+void releaseImage(IndexedImage *&image)
+{
+    freeIndexedImage(image);
+    delete image;
+    image = nullptr;
+}
+
+// Random rows get a fresh copy of their picture row: one rand per row.
+void refreshRows(uint8_t *buffer, const uint8_t *source)
+{
+    for (int r = 0; r < SCREEN_HEIGHT; r++) {
+        if ((rand() & 3) == 0)
+            memcpy(buffer, source, SCREEN_WIDTH);
+        buffer += SCREEN_WIDTH;
+        source += SCREEN_WIDTH;
+    }
+}
+
+// Random rows are pushed right by the tear offset plus a little more the
+// higher they sit on the screen, and their left part is cleared to index 0:
+// one rand per row.
+void tearRows(uint8_t *buffer, uint32_t tear)
+{
+    for (int r = 0; r < SCREEN_HEIGHT; r++) {
+        if ((rand() & 3) == 0) {
+            const size_t shift = tear + ((SCREEN_HEIGHT - r) >> 3);
+            memmove(buffer + shift, buffer, SCREEN_WIDTH - shift);
+            memset(buffer, 0, shift);
+        }
+        buffer += SCREEN_WIDTH;
+    }
+}
+
+} // namespace
+
+void buildLensTable(const uint8_t *mask, int32_t *table)
+{
+    for (int y = 0; y < LENS_SIZE; y++) {
+        for (int x = 0; x < LENS_SIZE; x++) {
+            const int k = y * LENS_SIZE + x;
+            if (mask[k] == 0)
+                continue;
+            // Height of a radius-70 sphere over the pixel; the sample moves
+            // outwards by 30 / height, so the centre magnifies 70 / 30 times.
+            const int dx = x - 64, dy = y - 64;
+            const int d = std::abs(4900 - dy * dy - dx * dx);
+            float f = static_cast<float>(std::sqrt(static_cast<double>(d)));
+            if (f == 0.0f)
+                f = 0.001f;
+            // Single precision, step by step, so the samples come out the
+            // same on every machine.
+            float fu = static_cast<float>(dx);
+            fu = fu * 30.0f;
+            fu = fu / f;
+            fu = fu + 64.0f;
+            float fv = static_cast<float>(dy);
+            fv = fv * 30.0f;
+            fv = fv / f;
+            fv = fv + 64.0f;
+            int u = static_cast<int>(fu);
+            int v = static_cast<int>(fv);
+            // Near the rim the sample leaves the lens box: show the pixel
+            // unmagnified instead.
+            if (u < 0 || v < 0 || u > LENS_SIZE - 1 || v > LENS_SIZE - 1) {
+                u = x;
+                v = y;
+            }
+            table[k] = v * SCREEN_WIDTH + u;
+        }
+    }
+}
+
+uint32_t lensSwing(uint32_t t, uint32_t start)
+{
+    const uint32_t swing = (t - start) >> 6;
+    return swing < static_cast<uint32_t>(LENS_MAX_SWING) ? swing : LENS_MAX_SWING;
+}
+
+void lensPosition(uint32_t t, uint32_t swing, int32_t *lx, int32_t *ly)
+{
+    const int32_t h = static_cast<int32_t>(t) >> 3;
+    // |cos| bounces the lens off the right-hand side every 515 ms.
+    const double a = (2 * h) * PI / 515.0 * 4.0;
+    int32_t x = static_cast<int32_t>((1.0 - std::fabs(std::cos(a)) * swing) + 112.0);
+    if (t > LAST_STILL_TIME)
+        x += static_cast<int32_t>(t - (LAST_STILL_TIME + 1)) >> 1;
+    *lx = x;
+    *ly = static_cast<int32_t>(std::sin(h * PI / 160.0) * 90.0 + 96.0);
+}
+
+void drawLens(uint8_t *buffer, const uint8_t *source, const uint8_t *mask, const int32_t *table,
+              int32_t lx, int32_t ly)
+{
+    // The visible strip of lens columns, the same for every row.
+    const int32_t first = lx < 0 ? -lx : 0;
+    const int32_t end = SCREEN_WIDTH - lx < LENS_SIZE ? SCREEN_WIDTH - lx : LENS_SIZE;
+    if (first >= end)
+        return;
+    const uint8_t *corner = source + ly * SCREEN_WIDTH + lx;
+    uint8_t *dest = buffer + ly * SCREEN_WIDTH + lx;
+    for (int y = 0; y < LENS_SIZE; y++) {
+        for (int32_t x = first; x < end; x++) {
+            if (mask[x])
+                dest[x] = corner[table[x]];
+        }
+        dest += SCREEN_WIDTH;
+        mask += LENS_SIZE;
+        table += LENS_SIZE;
+    }
+}
 
 void lensSetUp()
 {
+    startTime = 0;
+    tearStartTime = 0;
+    lensMask = loadSizedImage("data/lenscirc.raw", LENS_SIZE, LENS_SIZE);
+    picture = loadSizedImage("data/relukka.raw", SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!lensMask)
+        return;
+    lensTable = new (std::nothrow) int32_t[LENS_PIXELS];
+    if (!lensTable) {
+        releaseImage(lensMask);
+        return;
+    }
+    buildLensTable(lensMask->pixels, lensTable);
 }
 
-void lensRender(SDL_Surface *, uint32_t)
+void lensRender(SDL_Surface *surface, uint32_t t)
 {
+    if (!picture) {
+        blitIndexed(surface, indexBuffer, blackPalette, 0, SCREEN_HEIGHT);
+        return;
+    }
+
+    if (startTime == 0)
+        startTime = t;
+
+    if (t <= LAST_REFRESH_TIME) {
+        refreshRows(indexBuffer, picture->pixels);
+    } else {
+        if (tearStartTime == 0)
+            tearStartTime = t;
+        const uint32_t tear = (t - tearStartTime) >> 5;
+        tearRows(indexBuffer, tear < MAX_TEAR ? tear : MAX_TEAR);
+    }
+
+    if (lensMask) {
+        // With ly in 6..186 and every drawn column at most 239, the farthest
+        // picture byte read is 313 * 240 + 239 + 127, inside the picture.
+        int32_t lx, ly;
+        lensPosition(t, lensSwing(t, startTime), &lx, &ly);
+        drawLens(indexBuffer, picture->pixels, lensMask->pixels, lensTable, lx, ly);
+    }
+
+    blitIndexed(surface, indexBuffer, picture->palette565, 0, SCREEN_HEIGHT);
 }
 
 void lensTearDown()
 {
+    delete[] lensTable;
+    lensTable = nullptr;
+    releaseImage(picture);
+    releaseImage(lensMask);
 }
