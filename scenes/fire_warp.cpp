@@ -1,16 +1,181 @@
 // A fire texture wrapped around a glowing ball, with flashes on the beat.
 #include "scenes/fire_warp.h"
 
-// This scene draws nothing yet: its renderer comes with its own change.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "assets/indexed_image.h"
+#include "runtime/draw.h"
+#include "runtime/state.h"
+
+namespace {
+
+constexpr int32_t TEXTURE_PIXELS = 256 * 256;
+constexpr int32_t BALL_CENTRE_X = 120;
+constexpr int32_t BALL_CENTRE_Y = 40;
+
+constexpr uint32_t LAST_STEADY_TIME = 92983;
+constexpr uint32_t LAST_BEAT_TIME = 95038;
+constexpr int32_t BEAT_LENGTH = 515;
+constexpr int32_t PALE_FLASH_DONE = 1;
+
+IndexedImage *picture = nullptr;
+const uint8_t *texture = nullptr;        // 256 x 256 texels, row by row
+const uint16_t *texturePalette = nullptr; // the picture's palette565
+int32_t *warpTable = nullptr;
+uint16_t *workingPalette = nullptr;
+uint8_t *target = nullptr; // the shared index buffer
+int32_t flashTime = FIRE_FIRST_FLASH_TIME;
+
+// Shown instead of a picture that cannot be used: the scene plays on in black.
+const uint8_t blackTexture[TEXTURE_PIXELS] = {};
+const uint16_t blackPalette[256] = {};
+
+// Lowers every entry's red, green and blue by the given steps, stopping at 0.
+void darkenPalette(uint16_t *colours, int32_t redStep, int32_t greenStep, int32_t blueStep)
+{
+    for (int i = 0; i < 256; i++) {
+        const int32_t entry = colours[i];
+        const int32_t red = std::max(0, (entry >> 11) - redStep);
+        const int32_t green = std::max(0, ((entry >> 5) & 63) - greenStep);
+        const int32_t blue = std::max(0, (entry & 31) - blueStep);
+        colours[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    }
+}
+
+// Every entry of the texture's palette doubled and lifted half-way to white.
+void paleFlash(uint16_t *colours, const uint16_t *original)
+{
+    for (int i = 0; i < 256; i++) {
+        const int32_t entry = original[i];
+        const int32_t red = std::min(31, 2 * (entry >> 11) + 15);
+        const int32_t green = std::min(63, 2 * ((entry >> 5) & 63) + 31);
+        const int32_t blue = std::min(31, 2 * (entry & 31) + 15);
+        colours[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    }
+}
+
+// One wrapped texture coordinate of the ball view, in single precision.
+int32_t ballTexel(int32_t offset, float height, int32_t centre)
+{
+    const float position = static_cast<float>(offset) * 80.0f / height + static_cast<float>(centre);
+    // Values stay within -141..378; the mask wraps them like adding 256 and
+    // taking the remainder.
+    return (static_cast<int32_t>(position) + 256) & 255;
+}
+
+} // namespace
+
+void buildFireWarpTable(int32_t *table)
+{
+    for (int32_t y = 0; y < 320; y++) {
+        for (int32_t x = 0; x < 240; x++) {
+            const int32_t dx = x - BALL_CENTRE_X;
+            const int32_t dy = y - BALL_CENTRE_Y;
+            // A ball of radius 140 seen inside 135 pixels, a surface
+            // receding from one of radius 130 outside.
+            const int32_t radiusSquared = dx * dx + dy * dy <= 135 * 135 ? 140 * 140 : 130 * 130;
+            const int32_t q = std::abs(radiusSquared - dy * dy - dx * dx);
+            float height = static_cast<float>(std::sqrt(static_cast<double>(q)));
+            if (height == 0.0f)
+                height = 0.001f;
+            const int32_t u = ballTexel(dx, height, BALL_CENTRE_X);
+            const int32_t v = ballTexel(dy, height, BALL_CENTRE_Y);
+            *table++ = v * 256 + u;
+        }
+    }
+}
+
+uint32_t fireScrollOffset(uint32_t t)
+{
+    return ((t >> 4) << 8) + (t >> 6);
+}
+
+void stepFirePalette(uint16_t *working, const uint16_t *original, uint32_t t, int32_t *flash)
+{
+    if (t <= LAST_STEADY_TIME)
+        return;
+    if (t <= LAST_BEAT_TIME) {
+        // Dark between beats, full brightness on each beat.
+        if (static_cast<int64_t>(t) >= *flash) {
+            memcpy(working, original, 256 * sizeof *working);
+            *flash += BEAT_LENGTH;
+        } else {
+            darkenPalette(working, 4, 14, 7);
+        }
+        return;
+    }
+    // One pale flash, then a slow fade in which red lasts longest.
+    if (*flash != PALE_FLASH_DONE) {
+        paleFlash(working, original);
+        *flash = PALE_FLASH_DONE;
+    } else {
+        darkenPalette(working, 1, 5, 3);
+    }
+}
 
 void fireWarpSetUp()
 {
+    picture = loadIndexedImage("data/lentfire.raw", archive);
+    if (hasIndexedPixels(picture, TEXTURE_PIXELS)) {
+        texture = picture->pixels;
+        texturePalette = picture->palette565;
+    } else {
+        freeIndexedImage(picture);
+        delete picture;
+        picture = nullptr;
+        texture = blackTexture;
+        texturePalette = blackPalette;
+    }
+
+    warpTable = new (std::nothrow) int32_t[FIRE_WARP_ENTRIES];
+    if (warpTable)
+        buildFireWarpTable(warpTable);
+    target = indexBuffer;
+    workingPalette = new (std::nothrow) uint16_t[256];
+    if (workingPalette)
+        memcpy(workingPalette, texturePalette, 256 * sizeof *workingPalette);
+    flashTime = FIRE_FIRST_FLASH_TIME;
 }
 
-void fireWarpRender(SDL_Surface *, uint32_t)
+void fireWarpRender(SDL_Surface *surface, uint32_t t)
 {
+    if (!warpTable || !workingPalette || !target)
+        return;
+
+    // Adding the offset to the whole entry lets a column that runs past 255
+    // carry into the next row; the mask wraps the sum into the texture.
+    const uint32_t offset = fireScrollOffset(t);
+    const uint8_t *const texels = texture;
+    const int32_t *warp = warpTable;
+    uint8_t *out = target;
+    uint8_t *const end = target + FIRE_WARP_ENTRIES;
+    while (out != end) {
+        out[0] = texels[(static_cast<uint32_t>(warp[0]) + offset) & 0xFFFFu];
+        out[1] = texels[(static_cast<uint32_t>(warp[1]) + offset) & 0xFFFFu];
+        out[2] = texels[(static_cast<uint32_t>(warp[2]) + offset) & 0xFFFFu];
+        out[3] = texels[(static_cast<uint32_t>(warp[3]) + offset) & 0xFFFFu];
+        out += 4;
+        warp += 4;
+    }
+
+    stepFirePalette(workingPalette, texturePalette, t, &flashTime);
+    blitIndexed(surface, target, workingPalette, 0, SCREEN_HEIGHT);
 }
 
 void fireWarpTearDown()
 {
+    delete[] warpTable;
+    warpTable = nullptr;
+    freeIndexedImage(picture);
+    delete picture;
+    picture = nullptr;
+    texture = nullptr;
+    texturePalette = nullptr;
+    delete[] workingPalette;
+    workingPalette = nullptr;
+    target = nullptr;
 }

@@ -1,16 +1,230 @@
 // A repeating texture warped through a coarse grid of nodes.
 #include "scenes/grid_warp.h"
 
-// This scene draws nothing yet: its renderer comes with its own change.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "assets/indexed_image.h"
+#include "runtime/draw.h"
+#include "runtime/state.h"
+
+namespace {
+
+constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;
+constexpr int32_t NODE_COUNT = WARP_NODE_COLUMNS * WARP_NODE_ROWS;
+constexpr int32_t CELL_SIZE = 8;
+constexpr int32_t FRAME_WIDTH = 4;
+
+constexpr uint32_t LAST_STEADY_ZOOM_TIME = 74395;
+constexpr uint32_t BRIGHTEN_TIME = 75929;
+
+WarpNode *nodes = nullptr;
+IndexedImage *picture = nullptr;
+const uint8_t *texture = nullptr; // 128 x 128 texels, row by row
+uint16_t *palette = nullptr;      // the picture's palette565, rewritten in place
+uint8_t *target = nullptr;        // the shared index buffer
+int32_t firstFrameTime = 0;
+
+// Shown instead of a picture that cannot be used: the scene plays on in black.
+const uint8_t blackTexture[TEXTURE_PIXELS] = {};
+uint16_t blackPalette[256];
+
+// 16.16 values are kept in unsigned words: additions and shifts then wrap
+// like two's complement without undefined behaviour.
+inline uint32_t toFixed(int32_t whole)
+{
+    return static_cast<uint32_t>(whole) << 16;
+}
+
+// A 16.16 difference rounded down to whole texels, as a signed value.
+inline int32_t wholeTexels(uint32_t fixedDifference)
+{
+    return static_cast<int32_t>(fixedDifference & 0xFFFF0000u);
+}
+
+// A 16.16 difference spread over `steps` steps, truncated toward zero.
+inline uint32_t stepOver(int32_t fromWhole, int32_t toWhole, int32_t steps)
+{
+    const int32_t difference = static_cast<int32_t>(toFixed(toWhole) - toFixed(fromWhole));
+    return static_cast<uint32_t>(difference / steps);
+}
+
+// Float to integer toward zero, held inside the 32-bit range.
+inline int32_t truncToInt32(float value)
+{
+    if (!(value > -2147483648.0f))
+        return INT32_MIN;
+    if (!(value < 2147483648.0f))
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+inline uint32_t brightenChannel(uint32_t value, uint32_t step, uint32_t maximum)
+{
+    value += step;
+    return value > maximum ? maximum : value;
+}
+
+} // namespace
 
 void gridWarpSetUp()
 {
+    nodes = new (std::nothrow) WarpNode[NODE_COUNT];
+    picture = loadIndexedImage("data/krid4.raw", archive);
+    target = indexBuffer;
+    firstFrameTime = 0;
+
+    if (hasIndexedPixels(picture, TEXTURE_PIXELS)) {
+        texture = picture->pixels;
+        palette = picture->palette565;
+    } else {
+        freeIndexedImage(picture);
+        delete picture;
+        picture = nullptr;
+        memset(blackPalette, 0, sizeof blackPalette);
+        texture = blackTexture;
+        palette = blackPalette;
+    }
+    palette[0] = 0;
 }
 
-void gridWarpRender(SDL_Surface *, uint32_t)
+void fillWarpCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  int32_t uTL, int32_t vTL, int32_t uTR, int32_t vTR,
+                  int32_t uBL, int32_t vBL, int32_t uBR, int32_t vBR)
 {
+    const int32_t rows = bottom - top + 1;
+    const int32_t columns = right - left + 1;
+    if (!target || rows <= 0 || columns <= 0)
+        return;
+
+    uint32_t leftU = toFixed(uTL), leftV = toFixed(vTL);
+    uint32_t rightU = toFixed(uTR), rightV = toFixed(vTR);
+    const uint32_t leftStepU = stepOver(uTL, uBL, rows), leftStepV = stepOver(vTL, vBL, rows);
+    const uint32_t rightStepU = stepOver(uTR, uBR, rows), rightStepV = stepOver(vTR, vBR, rows);
+
+    const uint8_t *const texels = texture;
+    uint8_t *row = target + SCREEN_WIDTH * top + left;
+    for (int32_t y = 0; y < rows; y++) {
+        // The span's difference is rounded down to whole texels first.
+        const uint32_t du = static_cast<uint32_t>(wholeTexels(rightU - leftU) / columns);
+        const uint32_t dv = static_cast<uint32_t>(wholeTexels(rightV - leftV) / columns);
+        uint32_t u = leftU, v = leftV;
+        uint8_t *out = row;
+        uint8_t *const end = row + columns;
+        while (out != end) {
+            // Row (v >> 16) & 127 times 128 is (v >> 9) & 0x3F80.
+            *out++ = texels[((v >> 9) & 0x3F80u) | ((u >> 16) & 127u)];
+            u += du;
+            v += dv;
+        }
+        leftU += leftStepU;
+        leftV += leftStepV;
+        rightU += rightStepU;
+        rightV += rightStepV;
+        row += SCREEN_WIDTH;
+    }
+}
+
+int32_t gridWarpZoom(uint32_t t)
+{
+    // The zoom drops from 10 to 1, then grows by one every 16 ms.
+    if (t <= LAST_STEADY_ZOOM_TIME)
+        return 10;
+    return static_cast<int32_t>((t - (LAST_STEADY_ZOOM_TIME + 1)) >> 4) + 1;
+}
+
+WarpDrift gridWarpDrift(int32_t e)
+{
+    const float steps = static_cast<float>(e);
+    const float xTurn = steps / 74.0f;
+    const float yTurn = steps / 64.0f;
+    WarpDrift drift;
+    drift.cx = static_cast<int32_t>(std::sin(static_cast<double>(xTurn)) * 220.0);
+    drift.cy = static_cast<int32_t>(std::cos(static_cast<double>(yTurn)) * 220.0);
+    return drift;
+}
+
+WarpNode gridWarpNode(int32_t column, int32_t row, WarpDrift drift, int32_t zoom)
+{
+    const int32_t dx = 16 * column + drift.cx - 240;
+    const int32_t dy = 16 * row + drift.cy - 320;
+    // The distance term grows with the squared distance from the bulge;
+    // 10000 keeps it away from 0 at the bulge itself.
+    int32_t d = std::abs(dx * dx + dy * dy + 10000) >> 6;
+    if (d == 0)
+        d = 1;
+
+    // Single precision throughout, one rounding per operation. The v
+    // offset is taken from 3840 like u, which shifts the picture upwards.
+    const float z = static_cast<float>(zoom);
+    const float distance = static_cast<float>(d);
+    const float cx = static_cast<float>(drift.cx);
+    const float cy = static_cast<float>(drift.cy);
+    const float uOffset = static_cast<float>(256 * column + drift.cx - 3840);
+    const float vOffset = static_cast<float>(256 * row + drift.cy - 3840);
+    const float u = uOffset * z / distance + 240.0f + cx;
+    const float v = vOffset * z / distance + 320.0f + cy;
+    return WarpNode{truncToInt32(u), truncToInt32(v)};
+}
+
+void brightenPalette(uint16_t *colours)
+{
+    for (int i = 0; i < 256; i++) {
+        const uint32_t entry = colours[i];
+        const uint32_t red = brightenChannel(entry >> 11, 9, 31);
+        const uint32_t green = brightenChannel((entry >> 5) & 63, 9, 63);
+        const uint32_t blue = brightenChannel(entry & 31, 4, 31);
+        colours[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+    }
+}
+
+void gridWarpRender(SDL_Surface *surface, uint32_t t)
+{
+    if (!nodes || !target)
+        return;
+
+    // The frame around the cells is never drawn: clear it once.
+    if (firstFrameTime == 0) {
+        memset(target, 0, INDEX_BUFFER_SIZE);
+        firstFrameTime = static_cast<int32_t>(t);
+    }
+    const int32_t e = static_cast<int32_t>(t - static_cast<uint32_t>(firstFrameTime)) >> 5;
+    const int32_t zoom = gridWarpZoom(t);
+    const WarpDrift drift = gridWarpDrift(e);
+
+    WarpNode *node = nodes;
+    for (int32_t row = 0; row < WARP_NODE_ROWS; row++)
+        for (int32_t column = 0; column < WARP_NODE_COLUMNS; column++)
+            *node++ = gridWarpNode(column, row, drift, zoom);
+
+    for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++) {
+        const WarpNode *above = nodes + row * WARP_NODE_COLUMNS;
+        const WarpNode *below = above + WARP_NODE_COLUMNS;
+        const int32_t top = CELL_SIZE * row + FRAME_WIDTH;
+        for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
+            const int32_t left = CELL_SIZE * column + FRAME_WIDTH;
+            fillWarpCell(left, top, left + CELL_SIZE - 1, top + CELL_SIZE - 1,
+                         above[column].u, above[column].v, above[column + 1].u, above[column + 1].v,
+                         below[column].u, below[column].v, below[column + 1].u, below[column + 1].v);
+        }
+    }
+
+    if (t >= BRIGHTEN_TIME)
+        brightenPalette(palette);
+
+    blitIndexed(surface, target, palette, 0, SCREEN_HEIGHT);
 }
 
 void gridWarpTearDown()
 {
+    delete[] nodes;
+    nodes = nullptr;
+    freeIndexedImage(picture);
+    delete picture;
+    picture = nullptr;
+    texture = nullptr;
+    palette = nullptr;
+    target = nullptr;
 }
