@@ -1,0 +1,39 @@
+// The command line of pexavine-capture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum CaptureFormat {
+    FORMAT_PNG,     // PATH/NNNNNN.png, RGB888
+    FORMAT_RGB565,  // PATH/NNNNNN.rgb565, the surface's pixels as they are
+    FORMAT_MP4,     // one H.264 video through ffmpeg
+    FORMAT_DIGEST,  // "TIME HASH" lines, one per frame
+    FORMAT_NONE,    // render only
+};
+
+struct CaptureOptions {
+    uint32_t from = 0;
+    uint32_t to = 100000;
+    uint32_t step = 20;
+    unsigned seed = 1;
+    CaptureFormat format = FORMAT_NONE;
+    std::string out;  // empty: the format's default
+};
+
+enum ParseResult {
+    PARSE_RUN,    // options are good: capture
+    PARSE_HELP,   // --help was asked for
+    PARSE_ERROR,  // `error` holds a one-line message
+};
+
+// Reads argv[1..argc-1] into `options`. Every option takes its value either
+// as the next argument or after '=' ("--step 40", "--step=40").
+ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOptions *options,
+                                std::string *error);
+
+// The output path used when --out is not given.
+const char *defaultOutput(CaptureFormat format);
+
+// The text --help prints.
+const char *captureUsage();

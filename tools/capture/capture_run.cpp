@@ -1,0 +1,108 @@
+#include "tools/capture/capture_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "runtime/clock.h"
+#include "runtime/lifecycle.h"
+#include "runtime/state.h"
+#include "runtime/timeline.h"
+#include "tools/capture/frame_output.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Frames per second, or 0 when no time could be measured.
+double rate(uint64_t frames, double seconds)
+{
+    return seconds > 0 ? frames / seconds : 0;
+}
+
+// One progress line: rewritten in place on a terminal, a new line in a log.
+void reportProgress(uint64_t done, uint64_t total, uint32_t time, double seconds)
+{
+    const bool terminal = isatty(2);
+    fprintf(stderr, "%s%llu/%llu frames, demo time %u, %.1f frames per second%s",
+            terminal ? "\r" : "", static_cast<unsigned long long>(done),
+            static_cast<unsigned long long>(total), time, rate(done, seconds),
+            terminal ? "  " : "\n");
+}
+
+} // namespace
+
+int runCapture(const CaptureOptions &options)
+{
+    std::unique_ptr<FrameOutput> output(new FrameOutput);
+    std::string error;
+    if (!openFrameOutput(output.get(), options, &error)) {
+        fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
+        closeFrameOutput(output.get(), &error);
+        return 1;
+    }
+
+    screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
+                                         0x07E0, 0x001F, 0);
+    if (!screenSurface) {
+        fprintf(stderr, "pexavine-capture: cannot make a surface: %s\n", SDL_GetError());
+        closeFrameOutput(output.get(), &error);
+        return 1;
+    }
+    startUpDemo();
+    // Stands in for the clock seed of the demo, so every run is the same.
+    srand(options.seed);
+    running = 1;
+
+    const uint64_t total = (static_cast<uint64_t>(options.to) - options.from) / options.step + 1;
+    const Clock::time_point start = Clock::now();
+    Clock::duration rendering{};
+    Clock::time_point lastReport = start;
+    uint64_t done = 0;
+    bool ok = true;
+    for (uint64_t t = options.from; t <= options.to; t += options.step) {
+        demoTime = static_cast<uint32_t>(t);
+        const Clock::time_point before = Clock::now();
+        renderFrame();
+        rendering += Clock::now() - before;
+        if (!writeFrameOutput(output.get(), demoTime, screenSurface, &error)) {
+            ok = false;
+            break;
+        }
+        done++;
+        if (Clock::now() - lastReport >= std::chrono::seconds(2)) {
+            lastReport = Clock::now();
+            reportProgress(done, total, demoTime, secondsSince(start));
+        }
+    }
+    const double renderSeconds = std::chrono::duration<double>(rendering).count();
+
+    tearDownDemo();
+    SDL_FreeSurface(screenSurface);
+    screenSurface = nullptr;
+
+    std::string closeError;
+    if (!closeFrameOutput(output.get(), &closeError) && ok) {
+        ok = false;
+        error = closeError;
+    }
+    const double seconds = secondsSince(start);
+    if (isatty(2) && lastReport != start)
+        fputc('\n', stderr);
+    if (!ok) {
+        fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
+        return 1;
+    }
+    fprintf(stderr, "%llu frames in %.2f s: %.1f frames per second (rendering alone %.1f)\n",
+            static_cast<unsigned long long>(done), seconds, rate(done, seconds),
+            rate(done, renderSeconds));
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "tools/capture/frame_output.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tools/capture/png_file.h"
+
+namespace {
+
+// mkdir -p: every missing directory along `path`.
+bool makeDirectories(const std::string &path, std::string *error)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            *error = "cannot create directory " + part + ": " + strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = path + " is not a directory";
+        return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        *error = "cannot write into " + path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The directory a file path lands in must take new files.
+bool canCreateFile(const std::string &path, std::string *error)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = path + " is a directory";
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (access(dir.c_str(), W_OK) != 0) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string framePath(const FrameOutput *output, uint32_t time, const char *extension)
+{
+    char name[32];
+    snprintf(name, sizeof name, "/%06u.%s", time, extension);
+    return output->path + name;
+}
+
+bool writeRawFile(const std::string &path, const uint8_t *bytes, size_t length)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(bytes, 1, length, file) == length;
+    return (fclose(file) == 0) && written;
+}
+
+} // namespace
+
+bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::string *error)
+{
+    output->format = options.format;
+    output->path = options.out;
+    switch (options.format) {
+    case FORMAT_PNG:
+    case FORMAT_RGB565:
+        return makeDirectories(output->path, error);
+    case FORMAT_DIGEST:
+        if (output->path == "-") {
+            output->digests = stdout;
+            return true;
+        }
+        output->digests = fopen(output->path.c_str(), "w");
+        if (!output->digests) {
+            *error = "cannot write " + output->path + ": " + strerror(errno);
+            return false;
+        }
+        return true;
+    case FORMAT_MP4: {
+        if (!canCreateFile(output->path, error))
+            return false;
+        const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
+        return startVideoPipe(&output->video, output->path, options.step, options.from, music,
+                              error);
+    }
+    case FORMAT_NONE:
+        break;
+    }
+    return true;
+}
+
+bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *surface,
+                      std::string *error)
+{
+    if (output->format == FORMAT_NONE)
+        return true;
+    copyFrameRgb565(surface, output->rgb565);
+
+    switch (output->format) {
+    case FORMAT_RGB565: {
+        const std::string path = framePath(output, time, "rgb565");
+        if (!writeRawFile(path, output->rgb565, FRAME_RGB565_BYTES)) {
+            *error = "cannot write " + path + ": " + strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    case FORMAT_PNG: {
+        rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
+        const std::string path = framePath(output, time, "png");
+        if (!writePngFile(path.c_str(), output->rgb888, 240, 320)) {
+            *error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    }
+    case FORMAT_MP4:
+        rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
+        return writeVideoFrame(&output->video, output->rgb888, FRAME_RGB888_BYTES, error);
+    case FORMAT_DIGEST:
+        if (fprintf(output->digests, "%u %016" PRIx64 "\n", time,
+                    frameDigest(output->rgb565, FRAME_RGB565_BYTES)) < 0) {
+            *error = "cannot write " + output->path;
+            return false;
+        }
+        return true;
+    case FORMAT_NONE:
+        break;
+    }
+    return true;
+}
+
+bool closeFrameOutput(FrameOutput *output, std::string *error)
+{
+    bool ok = true;
+    if (output->digests) {
+        if (fflush(output->digests) != 0 || ferror(output->digests)) {
+            *error = "cannot write " + output->path;
+            ok = false;
+        }
+        if (output->digests != stdout && fclose(output->digests) != 0 && ok) {
+            *error = "cannot write " + output->path;
+            ok = false;
+        }
+        output->digests = nullptr;
+    }
+    if (!finishVideoPipe(&output->video, error))
+        ok = false;
+    return ok;
+}
