@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Runs the pexavine binary on its own virtual X display and checks how it
+ends: by a key, a click, a closed window, at the end of its timeline, or on
+a start-up failure, with the right status, messages and colours."""
+
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = "240x320x24"
+
+
+class Display:
+    """An Xvfb server on a free display number, optionally with openbox."""
+
+    def __init__(self, screen=SCREEN, window_manager=False):
+        read_fd, write_fd = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+        self.manager = None
+        if window_manager:
+            self.manager = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+
+    def env(self, extra=None):
+        env = dict(os.environ, DISPLAY=self.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra or {})
+        return env
+
+    def run(self, args, text=True):
+        return subprocess.run(args, env=self.env(), capture_output=True, text=text)
+
+    def close(self):
+        for process in (self.manager, self.server):
+            if process:
+                process.terminate()
+                process.wait()
+
+
+def demo_env(display, options):
+    # No "mpg123" on the PATH: the demo plays in silence and prints nothing.
+    extra = {"PATH": "/nonexistent"}
+    if options.library == "compat":
+        extra["LD_LIBRARY_PATH"] = options.compat_dir
+    return display.env(extra) if display else dict(os.environ, **extra)
+
+
+def start_demo(display, options, cwd):
+    return subprocess.Popen([options.exe], cwd=cwd, env=demo_env(display, options),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def wait_for_window(display, timeout=15.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = display.run(["xdotool", "search", "--name", "^Pexavine$"])
+        if found.returncode == 0 and found.stdout.strip():
+            time.sleep(0.5)  # let the first frames go by
+            return
+        time.sleep(0.2)
+    raise AssertionError("the demo's window never appeared")
+
+
+def finish(demo, timeout):
+    try:
+        out, err = demo.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        demo.kill()
+        demo.communicate()
+        raise AssertionError("the demo did not end within %d s" % timeout)
+    return demo.returncode, out, err
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def ends_by_input(options, action):
+    display = Display(window_manager=(action == "quit"))
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            demo = start_demo(display, options, cwd)
+            wait_for_window(display)
+            if action == "key":
+                command = ["xdotool", "key", "space"]
+            elif action == "click":
+                command = ["xdotool", "mousemove", "120", "160", "click", "1"]
+            else:  # the window manager's close: a quit event, not a destroyed window
+                command = ["wmctrl", "-c", "Pexavine"]
+            # A window that has only just appeared may not take input yet:
+            # send it again until the demo ends, a few times at most.
+            status = None
+            for _ in range(5):
+                result = display.run(command)
+                expect(result.returncode == 0, "%s failed: %s" % (command[0], result.stderr))
+                try:
+                    out, err = demo.communicate(timeout=3)
+                    status = demo.returncode
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+            if status is None:
+                demo.kill()
+                demo.communicate()
+                raise AssertionError("the demo did not end after %s" % action)
+            expect(status == 0, "exit status %d after %s" % (status, action))
+            expect(out == "" and err == "", "unexpected output: %r %r" % (out, err))
+    finally:
+        display.close()
+
+
+def init_failure(options):
+    env = demo_env(None, options)
+    env["SDL_VIDEODRIVER"] = "no-such-driver"
+    with tempfile.TemporaryDirectory() as cwd:
+        result = subprocess.run([options.exe], cwd=cwd, env=env, capture_output=True, text=True, timeout=30)
+    expect(result.returncode == 1, "exit status %d" % result.returncode)
+    lines = result.stderr.splitlines()
+    expect(len(lines) == 1 and lines[0].startswith("Unable to init SDL: ") and len(lines[0]) > 20,
+           "stderr was %r" % result.stderr)
+
+
+def mode_failure(options):
+    # A screen smaller than the fullscreen mode the demo asks for.
+    display = Display(screen="200x200x24")
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            demo = start_demo(display, options, cwd)
+            status, _, err = finish(demo, 30)
+    finally:
+        display.close()
+    expect(status == 1, "exit status %d" % status)
+    lines = err.splitlines()
+    expect(len(lines) == 1 and lines[0].startswith("Unable to set 240x320 mode: ") and len(lines[0]) > 28,
+           "stderr was %r" % err)
+
+
+def read_xwd(data):
+    """Returns (width, height, pixel(x, y) -> (r, g, b)) for a TrueColor XWD dump."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, depth, width, height = fields[0], fields[3], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask, ncolors = fields[14], fields[15], fields[16], fields[19]
+    expect(depth == 24 and bits_per_pixel == 32, "unexpected screen depth %d/%d" % (depth, bits_per_pixel))
+    start = header_size + 12 * ncolors
+    order = "<I" if byte_order == 0 else ">I"
+
+    def channel(value, mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (value & mask) >> shift
+
+    def pixel(x, y):
+        (value,) = struct.unpack_from(order, data, start + y * bytes_per_line + 4 * x)
+        return channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)
+
+    return width, height, pixel
+
+
+def expected_end_logo(run_dir):
+    """The end logo's RGB565 pixels, from its loose picture."""
+    with open(os.path.join(run_dir, "data", "endlogo.raw"), "rb") as f:
+        raw = f.read()
+    palette = raw[8:776]
+    colours = []
+    for i in range(256):
+        r, g, b = palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]
+        colours.append(((r >> 1) & 31, g & 63, (b >> 1) & 31))
+    pixels = raw[776:776 + 240 * 320]
+    expect(len(pixels) == 240 * 320, "end logo too short")
+    return [colours[i] for i in pixels]
+
+
+def full_run(options):
+    """Plays the whole timeline, checks the end logo on screen, and the end by itself."""
+    expect(os.path.exists(os.path.join(options.run_dir, "data", "endlogo.raw")),
+           "no generated assets in %s" % options.run_dir)
+    display = Display()
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            # A copy of the run directory, so nothing of the build's is touched.
+            shutil.copytree(os.path.join(options.run_dir, "data"), os.path.join(cwd, "data"))
+            started = time.time()
+            demo = start_demo(display, options, cwd)
+            wait_for_window(display)
+            # The end logo is on screen from 96.62 s of demo time until the end.
+            time.sleep(max(0.0, started + 98.5 - time.time()))
+            shot = display.run(["xwd", "-root", "-silent"], text=False)
+            status, out, err = finish(demo, 20)
+            elapsed = time.time() - started
+    finally:
+        display.close()
+    expect(status == 0, "exit status %d" % status)
+    expect(err == "" and out == "", "unexpected output: %r %r" % (out, err))
+    expect(99.0 <= elapsed <= 115.0, "the demo ran %.1f s, not about 100 s" % elapsed)
+
+    expect(shot.returncode == 0, "xwd failed")
+    width, height, pixel = read_xwd(shot.stdout)
+    expect((width, height) == (240, 320), "screen is %dx%d" % (width, height))
+    expected = expected_end_logo(options.run_dir)
+    wrong = 0
+    for y in range(320):
+        for x in range(240):
+            r, g, b = pixel(x, y)
+            er, eg, eb = expected[y * 240 + x]
+            # However the 16-bit colour is widened to 24 bits, its top bits stay.
+            if (r >> 3, g >> 2, b >> 3) != (er, eg, eb):
+                wrong += 1
+    expect(wrong == 0, "%d of 76800 pixels show the wrong colour" % wrong)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("exe")
+    parser.add_argument("--library", choices=["classic", "compat"], default="classic")
+    parser.add_argument("--compat-dir", default="/usr/lib/x86_64-linux-gnu/sdl12-compat")
+    parser.add_argument("--run-dir", default=".")
+    options = parser.parse_args()
+    cases = {
+        "key": lambda: ends_by_input(options, "key"),
+        "click": lambda: ends_by_input(options, "click"),
+        "quit": lambda: ends_by_input(options, "quit"),
+        "init-failure": lambda: init_failure(options),
+        "mode-failure": lambda: mode_failure(options),
+        "full-run": lambda: full_run(options),
+    }
+    try:
+        cases[options.case]()
+    except AssertionError as failure:
+        print("FAIL %s (%s): %s" % (options.case, options.library, failure))
+        return 1
+    print("ok %s (%s)" % (options.case, options.library))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
