@@ -1,0 +1,289 @@
+// The fire warp: the warp table, the scrolling frame against a direct
+// evaluation, the palette phases and pictures the scene cannot use.
+#include "scenes/fire_warp.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/scenes/warp_fixture.h"
+
+namespace {
+
+using namespace warp_fixture;
+
+// One wrapped coordinate of the ball view, one float operation at a time.
+int slowCoordinate(int offset, float height, int centre)
+{
+    float p = float(offset);
+    p = p * 80.0f;
+    p = p / height;
+    p = p + float(centre);
+    return (int(std::trunc(p)) + 256) % 256;
+}
+
+// Index buffer byte k for demo time t, evaluated from the formulas.
+std::vector<uint8_t> slowFrame(const std::vector<uint8_t> &texels, uint32_t t)
+{
+    std::vector<uint8_t> frame(INDEX_BUFFER_SIZE);
+    const int64_t offset = int64_t(t / 16) * 256 + t / 64;
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < 240; x++) {
+            const int dx = x - 120, dy = y - 40;
+            const int r2 = dx * dx + dy * dy;
+            const int q = std::abs((r2 <= 135 * 135 ? 19600 : 16900) - r2);
+            float height = float(std::sqrt(double(q)));
+            if (height == 0.0f)
+                height = 0.001f;
+            const int entry = slowCoordinate(dy, height, 40) * 256 + slowCoordinate(dx, height, 120);
+            frame[y * 240 + x] = texels[(entry + offset) % 65536];
+        }
+    return frame;
+}
+
+uint16_t rgb(int r, int g, int b)
+{
+    return uint16_t(r << 11 | g << 5 | b);
+}
+
+std::vector<int32_t> warpTable()
+{
+    std::vector<int32_t> table(FIRE_WARP_ENTRIES);
+    buildFireWarpTable(table.data());
+    return table;
+}
+
+TEST(FireWarpTable, KnownEntriesInsideAndOutsideTheBall)
+{
+    const std::vector<int32_t> table = warpTable();
+    const struct {
+        int x, y;
+        int32_t entry;
+    } cases[] = {
+        {120, 40, 10360},  // the centre: u 120, v 40
+        {0, 0, 62424},     // u 216, v 243 after the wrap
+        {120, 175, 19320}, // on the circle, still the ball: v 75
+        {120, 176, 14456}, // just outside: v 56
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.entry, table[c.y * 240 + c.x]) << c.x << ", " << c.y;
+    for (int32_t entry : table)
+        ASSERT_TRUE(entry >= 0 && entry < 65536) << entry;
+}
+
+// The scene set up over a texture and palette of known, scattered values.
+class FireWarpTest : public ::testing::Test {
+protected:
+    WarpScope scope;
+    std::vector<uint8_t> texels = scatteredBytes(65536, 0x9E3779B9u);
+    std::vector<uint8_t> colours = spreadPalette();
+    std::vector<uint16_t> original = palette565(colours);
+
+    void SetUp() override
+    {
+        savePicture("data/lentfire.raw", 256, 256, 8, colours, texels);
+        fireWarpSetUp();
+    }
+    void TearDown() override { fireWarpTearDown(); }
+};
+
+TEST_F(FireWarpTest, FramesMatchADirectEvaluation)
+{
+    // From the scene's start to its end; late times wrap the scroll past
+    // the texture's last row.
+    const uint32_t times[] = {76463, 80001, 88888, 92983};
+    for (uint32_t t : times) {
+        fireWarpRender(scope.surface, t);
+        ASSERT_TRUE(bufferMatches(slowFrame(texels, t))) << "at " << t;
+        ASSERT_TRUE(screenShows(scope.surface, original.data())) << "at " << t;
+    }
+}
+
+TEST_F(FireWarpTest, ScrollCarriesAColumnPast255IntoTheNextRow)
+{
+    const std::vector<int32_t> table = warpTable();
+    int k = 0;
+    while (k < FIRE_WARP_ENTRIES && (table[k] & 255) != 255)
+        k++;
+    ASSERT_LT(k, FIRE_WARP_ENTRIES);
+    // At T = 64 the texture has moved 4 rows and 1 column: column 255 of
+    // row v becomes column 0 of row v + 5.
+    EXPECT_EQ(1025u, fireScrollOffset(64));
+    fireWarpRender(scope.surface, 64);
+    const int row = (table[k] >> 8) + 5;
+    EXPECT_EQ(texels[(row & 255) * 256], indexBuffer[k]);
+}
+
+TEST_F(FireWarpTest, PaletteDarkensFrom92984)
+{
+    fireWarpRender(scope.surface, 92983);
+    EXPECT_TRUE(screenShows(scope.surface, original.data()));
+
+    std::vector<uint16_t> darker(256);
+    for (int i = 0; i < 256; i++) {
+        const int e = original[i];
+        darker[i] = rgb(std::max(0, (e >> 11) - 4), std::max(0, ((e >> 5) & 63) - 14), std::max(0, (e & 31) - 7));
+    }
+    fireWarpRender(scope.surface, 92984);
+    EXPECT_TRUE(screenShows(scope.surface, darker.data()));
+}
+
+// The palette phases, stepped on palettes of the test's own.
+class FirePaletteTest : public ::testing::Test {
+protected:
+    std::vector<uint16_t> original = std::vector<uint16_t>(256, 0xFFFF);
+    std::vector<uint16_t> working = original;
+    int32_t flash = FIRE_FIRST_FLASH_TIME;
+
+    void step(uint32_t t) { stepFirePalette(working.data(), original.data(), t, &flash); }
+    bool restored() const { return working == original; }
+};
+
+TEST_F(FirePaletteTest, UntouchedUpTo92983)
+{
+    working[5] = 0x1234;
+    step(92983);
+    EXPECT_EQ(0x1234, working[5]);
+    EXPECT_EQ(0xFFFF, working[6]);
+    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+}
+
+TEST_F(FirePaletteTest, DarkeningReachesBlackInEightFrames)
+{
+    const uint16_t steps[] = {rgb(27, 49, 24), rgb(23, 35, 17), rgb(19, 21, 10), rgb(15, 7, 3),
+                              rgb(11, 0, 0),   rgb(7, 0, 0),    rgb(3, 0, 0),    0};
+    uint32_t t = 92984;
+    for (uint16_t want : steps) {
+        step(t);
+        ASSERT_EQ(want, working[0]) << "at " << t;
+        t += 20;
+    }
+    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+}
+
+TEST_F(FirePaletteTest, FlashesRestoreOnlyOnTheBeat)
+{
+    // Frames every 20 ms through the first phase: three beats, darkening
+    // in between, none after 94529.
+    std::vector<uint32_t> flashes;
+    for (uint32_t t = 92984; t <= 95038; t += 20) {
+        const int32_t before = flash;
+        step(t);
+        if (flash != before) {
+            flashes.push_back(t);
+            EXPECT_EQ(before + 515, flash);
+            EXPECT_TRUE(restored()) << "at " << t;
+        } else {
+            EXPECT_FALSE(restored()) << "at " << t;
+        }
+    }
+    EXPECT_EQ((std::vector<uint32_t>{93504, 94024, 94544}), flashes);
+    EXPECT_EQ(95044, flash);
+}
+
+TEST_F(FirePaletteTest, RestoreRepeatsWhenFramesAreFarApart)
+{
+    // One frame late by more than two beats: each frame restores and moves
+    // the beat on by 515 until it has passed the frame's time.
+    const struct {
+        uint32_t t;
+        int32_t flashAfter;
+        bool restores;
+    } frames[] = {{94600, 94014, true}, {94620, 94529, true}, {94640, 95044, true}, {94660, 95044, false}};
+    for (const auto &f : frames) {
+        working.assign(256, 0x1111);
+        step(f.t);
+        EXPECT_EQ(f.flashAfter, flash) << "at " << f.t;
+        EXPECT_EQ(f.restores, restored()) << "at " << f.t;
+    }
+}
+
+TEST_F(FirePaletteTest, PaleFlashIsBuiltFromTheTexturesPalette)
+{
+    const struct {
+        uint16_t from, pale;
+    } cases[] = {
+        {0x0000, rgb(15, 31, 15)},
+        {0xFFFF, 0xFFFF},
+        {rgb(7, 15, 7), rgb(29, 61, 29)},
+        {rgb(8, 16, 8), rgb(31, 63, 31)},
+        {rgb(1, 0, 3), rgb(17, 31, 21)},
+    };
+    for (int i = 0; i < 256; i++)
+        original[i] = cases[i % 5].from;
+    working.assign(256, 0); // darkened to black by the first phase
+    flash = 95044;
+    step(95039);
+    EXPECT_EQ(1, flash);
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(cases[i % 5].pale, working[i]) << "entry " << i;
+}
+
+TEST_F(FirePaletteTest, FinalFadeGoesRedThenBlack)
+{
+    flash = 95044;
+    step(95039);
+    ASSERT_EQ(0xFFFF, working[0]);
+    uint32_t t = 95059;
+    for (int frame = 1; frame <= 31; frame++, t += 20) {
+        step(t);
+        const int r = working[0] >> 11, g = (working[0] >> 5) & 63, b = working[0] & 31;
+        ASSERT_EQ(31 - frame, r) << "frame " << frame;
+        ASSERT_EQ(std::max(0, 63 - 5 * frame), g) << "frame " << frame;
+        ASSERT_EQ(std::max(0, 31 - 3 * frame), b) << "frame " << frame;
+    }
+    EXPECT_EQ(1, flash);
+}
+
+TEST_F(FireWarpTest, RendererRunsThePhasesOnItsWorkingPalette)
+{
+    // Dark by the beat, restored on it, pale after the last beat.
+    for (uint32_t t = 92984; t < 93499; t += 20)
+        fireWarpRender(scope.surface, t);
+    fireWarpRender(scope.surface, 93504);
+    EXPECT_TRUE(screenShows(scope.surface, original.data()));
+
+    std::vector<uint16_t> pale(256);
+    for (int i = 0; i < 256; i++) {
+        const int e = original[i];
+        pale[i] = rgb(std::min(31, 2 * (e >> 11) + 15), std::min(63, 2 * ((e >> 5) & 63) + 31),
+                      std::min(31, 2 * (e & 31) + 15));
+    }
+    fireWarpRender(scope.surface, 95044);
+    EXPECT_TRUE(screenShows(scope.surface, pale.data()));
+}
+
+// A picture the scene cannot use leaves it black; the palette phases go on.
+class FireWarpBadPicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(FireWarpBadPicture, DrawsBlackAndFlashesPale)
+{
+    WarpScope scope;
+    const std::vector<uint8_t> colours = spreadPalette();
+    switch (GetParam()) {
+    case 0: // no file
+        break;
+    case 1:
+        savePicture("data/lentfire.raw", 256, 256, 16, colours, scatteredBytes(131072, 5));
+        break;
+    case 2:
+        savePicture("data/lentfire.raw", 256, 256, 8, colours, scatteredBytes(65535, 5));
+        break;
+    case 3: // a 128 x 128 picture
+        savePicture("data/lentfire.raw", 128, 128, 8, colours, scatteredBytes(16384, 5));
+        break;
+    }
+    fireWarpSetUp();
+    const uint32_t times[] = {80000, 95039};
+    const uint16_t colour[] = {0x0000, rgb(15, 31, 15)};
+    for (int i = 0; i < 2; i++) {
+        fireWarpRender(scope.surface, times[i]);
+        for (int y = 0; y < 320; y++)
+            for (int x = 0; x < 240; x++)
+                ASSERT_EQ(colour[i], pixelAt(scope.surface, x, y)) << x << ", " << y << " at " << times[i];
+    }
+    fireWarpTearDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingNot8BitOrShort, FireWarpBadPicture, ::testing::Values(0, 1, 2, 3));
+
+} // namespace
