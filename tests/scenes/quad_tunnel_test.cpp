@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scenes/quad_tunnel.h"
+#include "scenes/tunnel_common.h"
+#include "tests/scenes/tunnel_fixture.h"
+
+namespace {
+
+using namespace tunnel_fixture;
+
+constexpr int32_t SCENE_START = 41431;
+
+// Window offsets computed here straight from their formulas.
+std::vector<Window> expectedWindows(int t)
+{
+    const int q = t >> 4;
+    return {{int(windowCos(q, 160.0, 60.0, 120.0)), int(windowCos(q, 150.0, 80.0, 160.0)), false},
+            {int(windowCos(q + 512, 140.0, 120.0, 120.0)), int(windowCos(q + 1235, 180.0, 160.0, 160.0)), true},
+            {int(windowCos(q, 180.0, 60.0, 120.0)), int(windowCos(q, 110.0, 80.0, 160.0)), false},
+            {int(windowCos(q + 512, 120.0, 120.0, 120.0)), int(windowCos(q + 1235, 210.0, 160.0, 160.0)), false}};
+}
+
+// The scene set up over the test picture and the known table.
+struct QuadTunnelTest : ::testing::Test {
+    TunnelScope scope;
+    std::vector<uint16_t> picture = testPalette565();
+    std::vector<uint16_t> flash = std::vector<uint16_t>(256);
+
+    void SetUp() override
+    {
+        writePicture("data/tub2.raw", 256, 256, 8, testPalette(), testTexels());
+        quadTunnelSetUp();
+        deriveFlashPalette(picture.data(), flash.data());
+    }
+    void TearDown() override { quadTunnelTearDown(); }
+
+    void render(int32_t t) { quadTunnelRender(scope.surface, uint32_t(t)); }
+
+    ::testing::AssertionResult wholeScreenShows(const std::vector<uint16_t> &palette)
+    {
+        for (int y = 0; y < 320; y++) {
+            ::testing::AssertionResult row = rowShows(scope.surface, y, y, palette.data());
+            if (!row)
+                return row;
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST(TunnelPalettes, FlashLiftsEveryChannelAndFadeTakesWhiteToBlackInEightFrames)
+{
+    std::vector<uint16_t> source(256, 0x0000), flash(256);
+    source[1] = 0xFFFF;
+    source[2] = 0x0841; // r 1, g 2, b 1
+    source[3] = 0x8410; // r 16, g 32, b 16: lifted past every limit
+    deriveFlashPalette(source.data(), flash.data());
+    EXPECT_EQ(0x7BEF, flash[0]);
+    EXPECT_EQ(0xFFFF, flash[1]);
+    EXPECT_EQ(0x8430, flash[2]);
+    EXPECT_EQ(0xFFFF, flash[3]);
+
+    const uint16_t whiteFade[] = {0xDED6, 0xBDAD, 0x9C84, 0x7B60, 0x5A40, 0x3920, 0x1800, 0x0000, 0x0000};
+    for (uint16_t want : whiteFade) {
+        fadePalette(flash.data());
+        EXPECT_EQ(want, flash[1]);
+    }
+    for (int i = 0; i < 256; i++)
+        EXPECT_EQ(0, flash[i]) << i;
+}
+
+TEST(TunnelSlideIn, PictureRisesFromTheBottomInUnderASecond)
+{
+    const struct {
+        int32_t since, top;
+    } cases[] = {{0, 320}, {1, 319}, {100, 269}, {500, 93}, {998, 0}, {999, 0}, {1000, 0}, {20000, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.top, quadTunnelSlideIn(c.since)) << c.since;
+}
+
+TEST(TunnelWindows, FourWindowOffsetsAreTheFlooredCosinePaths)
+{
+    for (int t = SCENE_START; t <= 59933; t += 7) {
+        TunnelWindow windows[4];
+        quadTunnelWindows(t, windows);
+        const std::vector<Window> want = expectedWindows(t);
+        for (int k = 0; k < 4; k++) {
+            ASSERT_EQ(want[k].column, windows[k].column) << t << " window " << k;
+            ASSERT_EQ(want[k].row, windows[k].row) << t << " window " << k;
+        }
+    }
+}
+
+// Four windows, one per quadrant of a table whose quadrants hold one value each.
+TEST(TunnelKernel, QuadAddsThreeEntriesAndTheMirroredSecond)
+{
+    const struct {
+        uint16_t first, second, third, fourth;
+        uint32_t offset, texel;
+    } cases[] = {
+        {0x0000, 0x2010, 0x0000, 0x0000, 0, 0x1FF0},      // low 0x10, high 0x20
+        {0x0000, 0x2000, 0x0000, 0x0000, 0, 0x2000},      // column 0 borrows nothing
+        {0x0001, 0x0001, 0x0000, 0x0000, 0, 0x0000},
+        {0x0000, 0x0010, 0x0000, 0x0000, 0, 0xFFF0},      // below zero wraps at 16 bits
+        {0x1234, 0x00FF, 0x0100, 0x0200, 5, 0x143A},
+        {0xFF00, 0x0000, 0x0100, 0x00FF, 0x0001, 0x0100}, // the sum wraps at 16 bits
+    };
+    std::vector<uint8_t> table(TUNNEL_TABLE_BYTES), indices(76800);
+    const TunnelWindow windows[4] = {{0, 0}, {240, 0}, {0, 320}, {240, 320}};
+    for (const auto &c : cases) {
+        for (int r = 0; r < 640; r++)
+            for (int col = 0; col < 480; col++) {
+                const uint16_t e = r < 320 ? (col < 240 ? c.first : c.second) : (col < 240 ? c.third : c.fourth);
+                table[r * 960 + col * 2] = uint8_t(e);
+                table[r * 960 + col * 2 + 1] = uint8_t(e >> 8);
+            }
+        std::vector<uint8_t> texels(65536, 0);
+        texels[c.texel] = 0xAB;
+        drawTunnelQuad(indices.data(), table.data(), texels.data(), windows, c.offset);
+        EXPECT_EQ(std::vector<uint8_t>(76800, 0xAB), indices) << std::hex << c.first << " " << c.second;
+    }
+}
+
+TEST_F(QuadTunnelTest, FramesMatchADirectEvaluationOfTheFormula)
+{
+    const int first = 44007;
+    const struct {
+        int since, offset;
+    } frames[] = {{0, 0}, {20, 510}, {45, 1275}, {3001, (255 * 301) & 0xFFFF}};
+    for (const auto &f : frames) {
+        render(first + f.since);
+        const std::vector<uint8_t> want =
+            slowFrame(scope.table.data(), testTexels(), expectedWindows(first + f.since), f.offset);
+        ASSERT_EQ(0, memcmp(want.data(), indexBuffer, 76800)) << "since " << f.since;
+    }
+}
+
+TEST_F(QuadTunnelTest, SlidesUpFromTheBottomLeavingTheRowsAboveAlone)
+{
+    const struct {
+        int since, top;
+    } frames[] = {{0, 320}, {1, 319}, {100, 269}, {500, 93}, {998, 0}, {1500, 0}};
+    for (const auto &f : frames) {
+        scope.markSurface();
+        render(SCENE_START + f.since);
+        for (int y = 0; y < 320; y++) {
+            if (y < f.top)
+                ASSERT_TRUE(rowIs(scope.surface, y, SENTINEL)) << "since " << f.since;
+            else
+                ASSERT_TRUE(rowShows(scope.surface, y, y - f.top, picture.data())) << "since " << f.since;
+        }
+    }
+}
+
+TEST_F(QuadTunnelTest, FlashFromItsTimeAndFadeSeenFromTheFrameAfter)
+{
+    std::vector<uint16_t> fadedOnce = flash, fadedTwice = flash;
+    fadePalette(fadedOnce.data());
+    fadePalette(fadedTwice.data());
+    fadePalette(fadedTwice.data());
+    const struct {
+        int32_t t;
+        const std::vector<uint16_t> *palette;
+    } frames[] = {{57863, &picture}, {57864, &flash}, {58884, &flash}, {58884, &flash},
+                  {58885, &flash},   {58886, &fadedOnce}, {58886, &fadedTwice}};
+    render(SCENE_START);
+    for (const auto &f : frames) {
+        render(f.t);
+        EXPECT_TRUE(wholeScreenShows(*f.palette)) << f.t;
+    }
+    ASSERT_NE(picture, flash);
+    ASSERT_NE(flash, fadedOnce);
+}
+
+// A picture the renderer cannot use leaves a black tunnel; the flash still
+// lifts it to grey, and the fade takes that back to black.
+struct QuadTunnelFallbackTest : ::testing::TestWithParam<int> {
+    TunnelScope scope;
+};
+
+TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
+{
+    switch (GetParam()) {
+    case 0: // no picture
+        break;
+    case 1: // 16 bits per pixel, no palette
+        writePicture("data/tub2.raw", 256, 256, 16, {}, std::vector<uint8_t>(131072, 7));
+        break;
+    case 2: // one pixel short
+        writePicture("data/tub2.raw", 256, 256, 8, testPalette(), std::vector<uint8_t>(65535, 7));
+        break;
+    case 3: // no table loaded either
+        tunnelTable = nullptr;
+        break;
+    }
+    quadTunnelSetUp();
+    const struct {
+        int32_t t;
+        uint16_t colour;
+    } frames[] = {{SCENE_START, SENTINEL}, {45000, 0}, {57864, 0x7BEF}, {58885, 0x7BEF}, {58886, 0x5AC6}};
+    for (const auto &f : frames) {
+        scope.markSurface();
+        quadTunnelRender(scope.surface, uint32_t(f.t));
+        for (int y = 0; y < 320; y++)
+            ASSERT_TRUE(rowIs(scope.surface, y, f.colour)) << f.t;
+    }
+    quadTunnelTearDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, QuadTunnelFallbackTest, ::testing::Values(0, 1, 2, 3));
+
+} // namespace
