@@ -1,0 +1,159 @@
+#include "scenes/end_logo.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/indexed_image.h"
+#include "runtime/state.h"
+#include "tests/support/test_surface.h"
+
+namespace {
+
+constexpr int W = SCREEN_WIDTH;
+constexpr int H = SCREEN_HEIGHT;
+constexpr int PITCH = 512;       // wider than a row, so the row stepping shows
+constexpr uint8_t FILL = 0xA5;   // what the surface held before the frame
+
+uint8_t logoIndex(int x, int y)
+{
+    return static_cast<uint8_t>((x * 3 + y * 7) & 0xFF);
+}
+
+std::vector<uint8_t> logoPalette()
+{
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 768; i++)
+        palette[i] = static_cast<uint8_t>((i * 13 + 5) & 63);
+    return palette;
+}
+
+// A ".raw" file: header, a palette when 8-bit, then `pixelCount` indices.
+std::vector<uint8_t> rawLogo(int bitsPerPixel, int pixelCount)
+{
+    std::vector<uint8_t> bytes = {0, 0, W & 0xFF, W >> 8, H & 0xFF, H >> 8,
+                                  static_cast<uint8_t>(bitsPerPixel), 0};
+    if (bitsPerPixel == 8) {
+        const std::vector<uint8_t> palette = logoPalette();
+        bytes.insert(bytes.end(), palette.begin(), palette.end());
+    }
+    for (int i = 0; i < pixelCount; i++)
+        bytes.push_back(logoIndex(i % W, i / W));
+    return bytes;
+}
+
+// Runs the scene in a scratch directory holding "data/endlogo.raw" (or
+// not), with no archive.
+class EndLogoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/end_logo_test_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        directory = name;
+        previousDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(directory);
+        std::filesystem::create_directory("data");
+        previousArchive = archive;
+        archive = nullptr;
+        surface = makeTestSurface(PITCH, FILL);
+    }
+
+    void TearDown() override
+    {
+        endLogoTearDown();
+        SDL_FreeSurface(surface);
+        archive = previousArchive;
+        std::filesystem::current_path(previousDirectory);
+        std::filesystem::remove_all(directory);
+    }
+
+    void writeLogo(const std::vector<uint8_t> &bytes)
+    {
+        FILE *file = fopen("data/endlogo.raw", "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+
+    // True when the bytes after each 480-byte row are still the fill.
+    bool paddingUntouched() const
+    {
+        const uint8_t *pixels = static_cast<const uint8_t *>(surface->pixels);
+        for (int y = 0; y < H; y++)
+            for (int i = W * 2; i < PITCH; i++)
+                if (pixels[y * PITCH + i] != FILL)
+                    return false;
+        return true;
+    }
+
+    std::filesystem::path directory, previousDirectory;
+    ZEPArchive *previousArchive = nullptr;
+    SDL_Surface *surface = nullptr;
+};
+
+TEST_F(EndLogoTest, EveryFrameShowsTheWholeLogo)
+{
+    writeLogo(rawLogo(8, W * H));
+    endLogoSetUp();
+    uint16_t *colours = convertPalette(logoPalette().data());
+
+    for (uint32_t t : {96620u, 98000u, 100000u}) {
+        endLogoRender(surface, t);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                ASSERT_EQ(pixelAt(surface, x, y), colours[logoIndex(x, y)]) << "t " << t << " at " << x << "," << y;
+        // Scribble over the frame: the next one must cover it all again.
+        memset(surface->pixels, 0x3C, static_cast<size_t>(W) * 2);
+        memset(static_cast<uint8_t *>(surface->pixels) + (H - 1) * PITCH, 0x3C, static_cast<size_t>(W) * 2);
+    }
+    EXPECT_TRUE(paddingUntouched());
+    delete[] colours;
+}
+
+struct UnusableLogo {
+    const char *what;
+    std::vector<uint8_t> bytes; // empty: no file at all
+};
+
+class EndLogoFallbackTest : public EndLogoTest, public ::testing::WithParamInterface<UnusableLogo> {};
+
+// A logo that is missing or cannot fill the screen gives a black frame,
+// never a read past the picture.
+TEST_P(EndLogoFallbackTest, DrawsABlackFrame)
+{
+    if (!GetParam().bytes.empty())
+        writeLogo(GetParam().bytes);
+    endLogoSetUp();
+    endLogoRender(surface, 97000);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            ASSERT_EQ(pixelAt(surface, x, y), 0) << x << "," << y;
+    EXPECT_TRUE(paddingUntouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logos, EndLogoFallbackTest,
+    ::testing::Values(UnusableLogo{"missing", {}}, UnusableLogo{"header_only", {0, 0, 240, 0, 64, 1, 8}},
+                      UnusableLogo{"one_pixel_short", rawLogo(8, W * H - 1)},
+                      UnusableLogo{"not_indexed", rawLogo(16, W * H * 2)}),
+    [](const ::testing::TestParamInfo<UnusableLogo> &info) { return std::string(info.param.what); });
+
+TEST_F(EndLogoTest, TearDownTwiceIsHarmless)
+{
+    writeLogo(rawLogo(8, W * H));
+    endLogoSetUp();
+    endLogoTearDown();
+    endLogoTearDown();
+    endLogoRender(surface, 99000); // after tear-down: black, no stale picture
+    EXPECT_EQ(pixelAt(surface, 17, 23), 0);
+}
+
+} // namespace
