@@ -5,6 +5,27 @@
 
 #include "runtime/state.h"
 
+namespace {
+
+// One row of 240 indices through the palette, eight pixels a round: the
+// row length is a multiple of 8, and eight independent table reads keep
+// the load ports busy.
+inline void expandRow(uint16_t *out, const uint8_t *src, const uint16_t *colours)
+{
+    for (int j = 0; j < SCREEN_WIDTH; j += 8) {
+        const uint16_t a = colours[src[0]], b = colours[src[1]];
+        const uint16_t c = colours[src[2]], d = colours[src[3]];
+        const uint16_t e = colours[src[4]], f = colours[src[5]];
+        const uint16_t g = colours[src[6]], h = colours[src[7]];
+        out[0] = a; out[1] = b; out[2] = c; out[3] = d;
+        out[4] = e; out[5] = f; out[6] = g; out[7] = h;
+        src += 8;
+        out += 8;
+    }
+}
+
+} // namespace
+
 void clearScreen()
 {
     uint8_t *row = static_cast<uint8_t *>(screenSurface->pixels);
@@ -21,20 +42,7 @@ void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *co
     const int32_t stride = surface->pitch / 2;
     uint16_t *dest = static_cast<uint16_t *>(surface->pixels) + startPixel;
     for (uint32_t i = 0; i < rows; i++) {
-        // Eight pixels a round: the row length 240 is a multiple of 8, and
-        // independent loads let the table reads overlap.
-        const uint8_t *src = source;
-        uint16_t *out = dest;
-        for (int j = 0; j < SCREEN_WIDTH; j += 8) {
-            uint16_t a = colours[src[0]], b = colours[src[1]];
-            uint16_t c = colours[src[2]], d = colours[src[3]];
-            uint16_t e = colours[src[4]], f = colours[src[5]];
-            uint16_t g = colours[src[6]], h = colours[src[7]];
-            out[0] = a; out[1] = b; out[2] = c; out[3] = d;
-            out[4] = e; out[5] = f; out[6] = g; out[7] = h;
-            src += 8;
-            out += 8;
-        }
+        expandRow(dest, source, colours);
         source += SCREEN_WIDTH;
         dest += stride;
     }
