@@ -1,0 +1,295 @@
+// Opening containers, merging their directories, and reading resources.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/zep_archive.h"
+#include "archive_test_support.h"
+
+namespace {
+
+RawResource Plain(const std::string &name, const std::string &bytes)
+{
+    return RawResource{name, bytes, 0, static_cast<uint32_t>(bytes.size())};
+}
+
+std::string Trailer(uint32_t distance)
+{
+    return Le32(distance) + "3ZEP";
+}
+
+class ArchiveTest : public testing::Test {
+protected:
+    ZEPArchive *OpenBytes(const std::string &bytes, int32_t base = 0, const char *file = "a.zep")
+    {
+        WriteBytes(dir.Path(file), bytes);
+        return ZEPArchive::Open(dir.Path(file).c_str(), base);
+    }
+
+    static std::string Read(ZEPArchive *archive, const char *name)
+    {
+        int32_t size = -1;
+        unsigned char *bytes = archive->ReadResource(name, &size);
+        if (!bytes)
+            return "<null>";
+        std::string result(reinterpret_cast<char *>(bytes), static_cast<size_t>(size));
+        delete[] bytes;
+        return result;
+    }
+
+    static std::vector<std::string> Names(const ZEPArchive *archive)
+    {
+        std::vector<std::string> names;
+        for (const ZEPEntry *entry = archive->entries; entry; entry = entry->next)
+            names.push_back(entry->name);
+        return names;
+    }
+
+    ScratchDir dir;
+};
+
+TEST(NameHashTest, KnownValues)
+{
+    const struct {
+        const char *name;
+        uint32_t hash;
+    } cases[] = {{"", 0}, {"a", 0x61}, {"ab", 0x0C200062}, {"data/endlogo.raw", 0x18C56733}};
+    for (const auto &c : cases)
+        EXPECT_EQ(static_cast<uint32_t>(NameHash(c.name)), c.hash) << c.name;
+}
+
+// Once the top bit is set the right shift must copy it in: check against
+// floor division, which is what an arithmetic shift computes.
+TEST(NameHashTest, RightShiftIsArithmetic)
+{
+    for (const char *name : {"\xff\xff", "data/lenscirc.raw", "zzzzzzzzzzzzzzzzzzzzzzzzzz", "\x80\x01\x7f"}) {
+        int64_t h = 0;
+        for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; ++c) {
+            const int64_t shiftedRight = h >= 0 ? h / 2048 : -((-h + 2047) / 2048);
+            const uint32_t sum = static_cast<uint32_t>(h) * (1u << 21) + static_cast<uint32_t>(shiftedRight);
+            h = static_cast<int32_t>(sum ^ *c);
+        }
+        EXPECT_EQ(NameHash(name), static_cast<int32_t>(h)) << name;
+    }
+}
+
+TEST_F(ArchiveTest, MagicAtTheBaseNeedsNoTrailer)
+{
+    RawContainer container;
+    container.resources = {Plain("x", "payload")};
+    // A trailer that points nowhere: it must not be consulted.
+    ZEPArchive *archive = OpenBytes("junk!" + container.Bytes() + Trailer(3), 5);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->sources->base, 5);
+    EXPECT_EQ(Read(archive, "x"), "payload");
+    delete archive;
+}
+
+TEST_F(ArchiveTest, TrailerFindsTheContainerWhereverItLies)
+{
+    RawContainer container;
+    container.resources = {Plain("x", "payload"), Plain("y", "")};
+    const std::string body = container.Bytes();
+    const uint32_t distance = static_cast<uint32_t>(body.size() + 8);
+    const struct {
+        std::string prefix;
+        int32_t base;
+    } cases[] = {{"", 3}, {"", -4}, {"#", 0}, {std::string(1000, 'h'), 0}, {std::string(1000, 'h'), 999999}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prefix.size());
+        ZEPArchive *archive = OpenBytes(c.prefix + body + Trailer(distance), c.base);
+        ASSERT_NE(archive, nullptr);
+        EXPECT_EQ(archive->sources->base, static_cast<int32_t>(c.prefix.size()));
+        EXPECT_EQ(Read(archive, "x"), "payload");
+        EXPECT_EQ(Read(archive, "y"), "");
+        EXPECT_EQ(archive->ResourceOffset("x"), c.prefix.size() + 12);
+        delete archive;
+    }
+}
+
+TEST_F(ArchiveTest, NoContainerFoundDoesNotOpen)
+{
+    RawContainer container;
+    container.resources = {Plain("x", "payload")};
+    const std::string body = container.Bytes();
+    const uint32_t distance = static_cast<uint32_t>(body.size() + 8);
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"no magic, no trailer", "hello" + body},
+        {"distance one short", "hello" + body + Trailer(distance - 1)},
+        {"distance past the start", "hello" + body + Trailer(distance + 100)},
+        {"distance into the trailer", "hello" + body + Trailer(4)},
+        {"lone trailer", "3ZEP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OpenBytes(c.bytes), nullptr);
+    }
+    EXPECT_EQ(ZEPArchive::Open(dir.Path("missing").c_str(), 0), nullptr);
+}
+
+TEST_F(ArchiveTest, EmptyDirectoryOpensWithoutNames)
+{
+    ZEPArchive *archive = OpenBytes(RawContainer().Bytes());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->entries, nullptr);
+    ASSERT_NE(archive->sources, nullptr);
+    EXPECT_EQ(archive->sources->file, nullptr);
+    EXPECT_STREQ(archive->sources->path, dir.Path("a.zep").c_str());
+    delete archive;
+}
+
+TEST_F(ArchiveTest, LaterContainerAndLaterRecordWin)
+{
+    RawContainer first;
+    first.resources = {Plain("a", "first a"), Plain("b", "first b"), Plain("a", "second a")};
+    ZEPArchive *archive = OpenBytes(first.Bytes());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(Read(archive, "a"), "second a");
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"b", "a"}));
+
+    RawContainer second;
+    second.resources = {Plain("c", "third c"), RawResource{"b", "zz", 0, 2}};
+    second.resources[1].filterCode = 0x0100;   // unpacks through the low-byte fallback
+    WriteBytes(dir.Path("b.zep"), "pad" + second.Bytes());
+    ASSERT_EQ(archive->AddContainer(dir.Path("b.zep").c_str(), 3), 1);
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(Read(archive, "b"), "zz");
+    EXPECT_EQ(archive->ResourceSize("b"), 2);
+    EXPECT_EQ(archive->FindEntry("b")->filterCode, 0x0100u);
+    EXPECT_EQ(archive->FindEntry("b")->source, archive->sources);
+    EXPECT_EQ(Read(archive, "a"), "second a");
+    EXPECT_EQ(archive->FindEntry("a")->source, archive->sources->next);
+    EXPECT_EQ(archive->AddContainer(dir.Path("missing").c_str()), 0);
+    EXPECT_EQ(Names(archive).size(), 3u);
+    delete archive;
+}
+
+TEST_F(ArchiveTest, QueriesOfPresentAndAbsentNames)
+{
+    RawContainer container;
+    container.resources = {Plain("data/one.raw", "1234567890"), RawResource{"z", "", 0x0001, 0}};
+    ZEPArchive *archive = OpenBytes(container.Bytes());
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->HasResource("data/one.raw"), 1);
+    EXPECT_EQ(archive->ResourceSize("data/one.raw"), 10);
+    EXPECT_EQ(archive->ResourceOffset("data/one.raw"), 12u);
+    EXPECT_STREQ(archive->CompressorDescription("z"), ZEPResourceFilter::Find(1)->description);
+    EXPECT_STREQ(archive->PreFilterDescription("z"), "No compression");
+    EXPECT_STREQ(archive->PostFilterDescription("z"), "No compression");
+
+    for (const char *absent : {"data/one.ra", "DATA/ONE.RAW", "", "data/one.raw/"}) {
+        SCOPED_TRACE(absent);
+        int32_t size = 77;
+        EXPECT_EQ(archive->ReadResource(absent, &size), nullptr);
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(archive->ResourceSize(absent), 0);
+        EXPECT_EQ(archive->HasResource(absent), 0);
+        EXPECT_EQ(archive->ResourceOffset(absent), 0u);
+        EXPECT_EQ(archive->OpenResourceStream(absent), nullptr);
+        EXPECT_EQ(archive->CompressorDescription(absent), nullptr);
+        EXPECT_EQ(archive->PreFilterDescription(absent), nullptr);
+        EXPECT_EQ(archive->PostFilterDescription(absent), nullptr);
+    }
+    delete archive;
+}
+
+TEST_F(ArchiveTest, ReadResourceIntoCopiesAtMostTheCapacity)
+{
+    RawContainer container;
+    container.resources = {Plain("r", "0123456789")};
+    ZEPArchive *archive = OpenBytes(container.Bytes());
+    ASSERT_NE(archive, nullptr);
+    const struct {
+        int32_t capacity, copied;
+    } cases[] = {{0, 0}, {1, 1}, {9, 9}, {10, 10}, {11, 10}, {64, 10}, {-3, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        std::string buffer(64, '#');
+        EXPECT_EQ(archive->ReadResourceInto("r", reinterpret_cast<unsigned char *>(&buffer[0]), c.capacity),
+                  c.copied);
+        EXPECT_EQ(buffer.substr(0, static_cast<size_t>(c.copied)), std::string("0123456789").substr(0, c.copied));
+        EXPECT_EQ(buffer.substr(static_cast<size_t>(c.copied)), std::string(64 - c.copied, '#'));
+    }
+    unsigned char byte = 0;
+    EXPECT_EQ(archive->ReadResourceInto("absent", &byte, 1), 0);
+    delete archive;
+}
+
+TEST_F(ArchiveTest, ResourceStreamOfAPathSourceStartsAtThePackedBytes)
+{
+    RawContainer container;
+    container.resources = {Plain("a", "AAAA"), Plain("b", "packed bytes")};
+    ZEPArchive *archive = OpenBytes("xyz" + container.Bytes(), 3);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->ResourceOffset("b"), 3u + 12 + 8);
+    FILE *stream = archive->OpenResourceStream("b");
+    ASSERT_NE(stream, nullptr);
+    char bytes[12];
+    ASSERT_EQ(fread(bytes, 1, 12, stream), 12u);
+    EXPECT_EQ(std::string(bytes, 12), "packed bytes");
+    archive->CloseResourceStream(stream);
+    delete archive;
+}
+
+bool DescriptorOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1;
+}
+
+TEST_F(ArchiveTest, StreamSourceIsKeptOpenUntilTheArchiveEnds)
+{
+    RawContainer container;
+    container.resources = {Plain("a", "stream data"), Plain("b", "more")};
+    WriteBytes(dir.Path("s.zep"), "0123456789" + container.Bytes());
+    FILE *stream = fopen(dir.Path("s.zep").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(fseek(stream, 10, SEEK_SET), 0);
+    const int fd = fileno(stream);
+
+    ZEPArchive *archive = ZEPArchive::OpenStream(stream);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->sources->file, stream);
+    EXPECT_EQ(archive->sources->path, nullptr);
+    EXPECT_EQ(archive->sources->base, 10);
+    EXPECT_EQ(Read(archive, "a"), "stream data");
+    EXPECT_EQ(Read(archive, "b"), "more");
+
+    FILE *resource = archive->OpenResourceStream("a");
+    EXPECT_EQ(resource, stream);
+    archive->CloseResourceStream(resource);
+    EXPECT_TRUE(DescriptorOpen(fd));
+    EXPECT_EQ(Read(archive, "a"), "stream data");
+    EXPECT_EQ(archive->AddContainerStream(stream), 0);   // already owned
+
+    delete archive;
+    EXPECT_FALSE(DescriptorOpen(fd));
+}
+
+TEST_F(ArchiveTest, StreamWithoutContainerIsClosedLaterFailuresLeaveItOpen)
+{
+    WriteBytes(dir.Path("none"), "no container here");
+    FILE *stream = fopen(dir.Path("none").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    const int fd = fileno(stream);
+    EXPECT_EQ(ZEPArchive::OpenStream(stream), nullptr);
+    EXPECT_FALSE(DescriptorOpen(fd));
+
+    // Magic present, directory unreadable: the stream stays the caller's.
+    WriteBytes(dir.Path("bad"), "ZEP3" + Le32(5000) + Le32(0));
+    stream = fopen(dir.Path("bad").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ZEPArchive::OpenStream(stream), nullptr);
+    EXPECT_EQ(fseek(stream, 0, SEEK_SET), 0);
+    fclose(stream);
+}
+
+} // namespace
