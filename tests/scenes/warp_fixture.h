@@ -30,7 +30,8 @@ inline void savePicture(const char *path, int width, int height, int bits,
     }
     if (bits == 8)
         fwrite(palette.data(), 1, palette.size(), out);
-    fwrite(pixels.data(), 1, pixels.size(), out);
+    if (!pixels.empty())
+        fwrite(pixels.data(), 1, pixels.size(), out);
     fclose(out);
 }
 
