@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Prints the frame benchmarks as a table: CPU time per frame (the median of
+the repetitions) and its ratio to SDL's own 8-bit to RGB565 blit measured in
+the same run."""
+import json
+import sys
+
+BASELINE = "BM_SdlBlit8To565"
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        results = json.load(f)["benchmarks"]
+    medians = {}
+    for r in results:
+        if r.get("aggregate_name") == "median":
+            medians[r["run_name"]] = r["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[r["time_unit"]]
+    baseline = medians.get(BASELINE)
+    print("%-40s %12s %10s" % ("case", "µs/frame", "× SDL blit"))
+    for name, micros in medians.items():
+        ratio = "%.2f" % (micros / baseline) if baseline else "-"
+        print("%-40s %12.1f %10s" % (name, micros, ratio))
+    if len(sys.argv) > 2 and sys.argv[2]:
+        print()
+        print("Whole timeline (pexavine-capture --format none): " + sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()
