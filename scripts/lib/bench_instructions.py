@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Counts instructions per frame for each frame benchmark with callgrind.
+
+Each case is run under callgrind collecting only inside the function that
+draws its frame; the instructions collected divided by the calls of that
+function give a figure that is the same on every run of the same binary."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# Benchmark name pattern -> (function that draws one frame, calls per frame).
+FUNCTIONS = [
+    (r"sdlblit", "SDL_UpperBlit", 1),
+    (r"blitindexed", "blitIndexed(", 1),
+    (r"clearscreen", "clearScreen(", 1),
+    (r"additivelines(\d+)", "drawAdditiveLine(", None),
+    (r"linerun|line_run", "lineRunRender(", 1),
+    (r"lens", "lensRender(", 1),
+    (r"double", "doubleTunnelRender(", 1),
+    (r"quad", "quadTunnelRender(", 1),
+    (r"grid", "gridWarpRender(", 1),
+    (r"fire", "fireWarpRender(", 1),
+    (r"endlogo|end_logo", "endLogoRender(", 1),
+    (r"timeline|renderframe", "renderFrame(", 1),
+]
+
+
+def function_for(name):
+    for pattern, function, per_frame in FUNCTIONS:
+        match = re.search(pattern, name.lower())
+        if match:
+            return function, per_frame if per_frame else int(match.group(1))
+    return None, None
+
+
+def count(bench, name, function):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                        "--collect-atstart=no", "--toggle-collect=" + function + "*",
+                        bench, "--benchmark_filter=^" + re.escape(name) + "$",
+                        "--benchmark_min_time=0.01"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        total, calls, target, current = 0, 0, None, None
+        names = {}
+        with open(out) as f:
+            for line in f:
+                if line.startswith("summary:"):
+                    total = int(line.split()[1])
+                match = re.match(r"(c?fn)=\((\d+)\)(?: (.*))?", line)
+                if match:
+                    kind, ident, label = match.groups()
+                    if label:
+                        names[ident] = label
+                    if kind == "cfn":
+                        current = ident
+                        if names.get(ident, "").startswith(function):
+                            target = ident
+                    continue
+                if line.startswith("calls=") and current is not None and current == target:
+                    calls += int(line.split("=")[1].split()[0])
+        return total, calls
+
+
+def main():
+    bench = sys.argv[1]
+    listed = subprocess.run([bench, "--benchmark_list_tests"] + sys.argv[2:], check=True,
+                            capture_output=True, text=True).stdout.split()
+    print("%-40s %14s %12s" % ("case", "instr/frame", "instr/pixel"))
+    for name in listed:
+        function, per_frame = function_for(name)
+        if not function:
+            continue
+        total, calls = count(bench, name, function)
+        if calls == 0:
+            print("%-40s %14s" % (name, "(not called)"))
+            continue
+        per = total / calls * per_frame
+        print("%-40s %14.0f %12.2f" % (name, per, per / 76800.0))
+
+
+if __name__ == "__main__":
+    main()
