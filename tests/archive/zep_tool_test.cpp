@@ -1,0 +1,206 @@
+// The zep tool end to end: create -> list -> extract gives back the same
+// bytes; append makes any file an archive; errors are one line and fail.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/zep_archive.h"
+#include "archive/zep_writer.h"
+#include "archive_test_support.h"
+
+namespace {
+
+void Shell(const std::string &command)
+{
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+class ZepTool : public testing::Test {
+protected:
+    // Runs zep with the arguments (already shell-quoted) from the scratch directory.
+    RunResult Zep(const std::string &arguments)
+    {
+        const std::string command = "cd '" + dir.Root() + "' && '" ZEP_TOOL "' " + arguments + " >'" +
+                                    dir.Path(".out") + "' 2>'" + dir.Path(".err") + "'";
+        const int status = std::system(command.c_str());
+        return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.Path(".out")),
+                         ReadBytes(dir.Path(".err"))};
+    }
+
+    void Put(const std::string &name, const std::string &bytes)
+    {
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos)
+            Shell("mkdir -p '" + dir.Path(name.substr(0, slash)) + "'");
+        WriteBytes(dir.Path(name), bytes);
+    }
+
+    ScratchDir dir;
+};
+
+std::vector<std::vector<std::string>> Rows(const std::string &listing)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST_F(ZepTool, CreateListExtractGivesBackTheSameBytes)
+{
+    std::map<std::string, std::string> files;
+    files["e"] = "";
+    files["big.bin"] = NoiseBytes(1 << 20, 1) + std::string(3 << 20, 'b') + NoiseBytes(12345, 2);
+    for (int i = 0; i < 300; ++i)
+        files["many/d" + std::to_string(i % 7) + "/f" + std::to_string(i)] = NoiseBytes(static_cast<size_t>(i * 13), i);
+    std::string fileArguments;
+    for (const auto &file : files) {
+        Put(file.first, file.second);
+        fileArguments += " '" + file.first + "'";
+    }
+
+    for (const char *filter : {"best", "zlib", "none"}) {
+        SCOPED_TRACE(filter);
+        RunResult created = Zep(std::string("create out.zep --filter ") + filter + fileArguments);
+        ASSERT_EQ(created.status, 0) << created.err;
+        EXPECT_EQ(created.err, "");
+
+        RunResult listed = Zep("list out.zep");
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        const auto rows = Rows(listed.out);
+        ASSERT_EQ(rows.size(), files.size() + 1);
+        EXPECT_EQ(rows[0][0], "name");
+        ZEPArchive *archive = ZEPArchive::Open(dir.Path("out.zep").c_str(), 0);
+        ASSERT_NE(archive, nullptr);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const auto &row = rows[i];
+            ASSERT_EQ(row.size(), 7u);
+            ASSERT_EQ(files.count(row[0]), 1u) << row[0];
+            EXPECT_EQ(row[1], std::to_string(files[row[0]].size()));
+            EXPECT_EQ(row[3], archive->CompressorDescription(row[0].c_str()));
+            EXPECT_EQ(row[4], "No compression");
+            EXPECT_EQ(row[6], std::to_string(archive->ResourceOffset(row[0].c_str())));
+            if (std::string(filter) == "none") {
+                EXPECT_EQ(row[2], row[1]);
+            }
+        }
+        delete archive;
+
+        Shell("rm -rf '" + dir.Path("x") + "'");
+        RunResult extracted = Zep("extract out.zep -C x");
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        for (const auto &file : files)
+            EXPECT_TRUE(ReadBytes(dir.Path("x/" + file.first)) == file.second) << file.first;
+    }
+
+    RunResult one = Zep("extract out.zep e many/d3/f3 -C only");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(ReadBytes(dir.Path("only/many/d3/f3")), files["many/d3/f3"]);
+    struct stat info;
+    EXPECT_NE(stat(dir.Path("only/big.bin").c_str(), &info), 0);
+}
+
+TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
+{
+    Put("a.txt", "resource a");
+    Put("b/c.dat", std::string(5000, 'c'));
+    ASSERT_EQ(Zep("create res.zep a.txt b/c.dat").status, 0);
+    const std::string host = "#!/bin/sh\necho host\n" + NoiseBytes(777, 3);
+    Put("host", host);
+
+    RunResult appended = Zep("append host res.zep");
+    ASSERT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(ReadBytes(dir.Path("host")).substr(0, host.size()), host);
+    ZEPArchive *archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->sources->base, static_cast<int32_t>(host.size()));
+    int32_t size = 0;
+    unsigned char *bytes = archive->ReadResource("b/c.dat", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)), std::string(5000, 'c'));
+    delete[] bytes;
+    delete archive;
+    EXPECT_EQ(Zep("extract host a.txt -C out").status, 0);
+    EXPECT_EQ(ReadBytes(dir.Path("out/a.txt")), "resource a");
+}
+
+TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
+{
+    ZEPWriter writer;
+    const unsigned char byte = 'x';
+    for (const char *name : {"../escape", "/tmp/zep-absolute-escape", "ok/../../escape2", "fine/inside"})
+        ASSERT_EQ(writer.Add(name, &byte, 1, 0), 1);
+    ASSERT_EQ(writer.WriteFile(dir.Path("evil.zep").c_str()), 1);
+    Shell("mkdir -p '" + dir.Path("target") + "'");
+
+    RunResult result = Zep("extract evil.zep -C target");
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(Rows(result.err).size(), 3u) << result.err;
+    struct stat info;
+    EXPECT_NE(stat(dir.Path("escape").c_str(), &info), 0);
+    EXPECT_NE(stat(dir.Path("escape2").c_str(), &info), 0);
+    EXPECT_NE(stat("/tmp/zep-absolute-escape", &info), 0);
+    EXPECT_EQ(ReadBytes(dir.Path("target/fine/inside")), "x");
+}
+
+TEST_F(ZepTool, FailuresAreOneLineAndNonZero)
+{
+    Put("good", "good bytes");
+    ASSERT_EQ(Zep("create good.zep good").status, 0);
+    std::string corrupt = ReadBytes(dir.Path("good.zep"));
+    corrupt[5] ^= 0x40;   // directory offset
+    Put("corrupt.zep", corrupt);
+    Put("notzep", "plain text");
+    const char *cases[] = {
+        "",
+        "frobnicate",
+        "create",
+        "create out.zep",
+        "create out.zep missing-file",
+        "create out.zep --filter lzma good",
+        "create out.zep --bogus good",
+        "create /nonexistent-dir/out.zep good",
+        "list",
+        "list missing.zep",
+        "list notzep",
+        "list corrupt.zep",
+        "extract notzep",
+        "extract good.zep absent-name",
+        "extract good.zep -C",
+        "append good",
+        "append missing-host good.zep",
+        "append good notzep",
+    };
+    for (const char *arguments : cases) {
+        SCOPED_TRACE(arguments);
+        RunResult result = Zep(arguments);
+        EXPECT_NE(result.status, 0);
+        if (*arguments) {
+            ASSERT_EQ(Rows(result.err).size(), 1u) << result.err;
+            EXPECT_EQ(result.err.compare(0, 5, "zep: "), 0) << result.err;
+        }
+    }
+    RunResult help = Zep("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char *command : {"create", "list", "extract", "append"})
+        EXPECT_NE(help.out.find(command), std::string::npos);
+}
+
+} // namespace

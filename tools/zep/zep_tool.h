@@ -1,0 +1,33 @@
+// Shared pieces of the `zep` archive tool: its commands, file helpers and
+// error reporting.
+#ifndef ZEP_TOOL_H
+#define ZEP_TOOL_H
+
+#include <string>
+#include <vector>
+
+class ZEPArchive;
+struct ZEPEntry;
+
+// Exit statuses: 0 success, 1 a file or archive could not be used, 2 bad usage.
+enum { exitOk = 0, exitFailed = 1, exitUsage = 2 };
+
+// Prints "zep: MESSAGE" as one line on standard error.
+void reportError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whole file into bytes; false (with a reported error) when it cannot be read.
+bool readWholeFile(const std::string &path, std::vector<unsigned char> &bytes);
+// Creates every missing directory on the way to path's last part.
+bool makeParentDirectories(const std::string &path);
+
+// Opens an archive at base 0, reporting why it cannot be used; null then.
+ZEPArchive *openArchive(const std::string &path);
+// The archive's entries in the order their names first appeared.
+std::vector<ZEPEntry *> entriesInOrder(ZEPArchive *archive);
+
+int runCreate(const std::vector<std::string> &args);
+int runList(const std::vector<std::string> &args);
+int runExtract(const std::vector<std::string> &args);
+int runAppend(const std::vector<std::string> &args);
+
+#endif
