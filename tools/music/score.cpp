@@ -387,7 +387,7 @@ void playFlashes(Mix &mix)
         kick(mix, at, 1.0);
         snare(mix, at, 0.7 + 0.1 * i, seed());
         crash(mix, at, 0.5 + 0.1 * i, seed());
-        bassNote(mix, at, msToFrame(BEAT_MS) - 400, roots[i], 0.55, 1.3);
+        bassNote(mix, at, msToFrame(BEAT_MS) / 3, roots[i], 0.55, 1.3);
     }
 
     // The pale flash: the tonic, and everything falls away into black.
