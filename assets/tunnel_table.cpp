@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "archive/zep_archive.h"
 #include "runtime/state.h"
@@ -11,21 +10,24 @@ uint8_t *tunnelTable = nullptr;
 
 void loadTunnelTable()
 {
+    freeTunnelTable();
+
     // The tunnel scenes read every byte of the table each frame, so it is
     // always a whole buffer: what cannot be read stays zero.
     uint8_t *table = new uint8_t[TUNNEL_TABLE_BYTES];
     memset(table, 0, TUNNEL_TABLE_BYTES);
 
     if (archive) {
+        // An open archive is the only source: no loose-file fallback.
         int32_t size = 0;
         uint8_t *resource = archive->ReadResource("data/precalctube.dat", &size);
-        if (resource) {
+        if (resource && size > 0)
             memcpy(table, resource, size < TUNNEL_TABLE_BYTES ? size : TUNNEL_TABLE_BYTES);
-            delete[] resource;
-        }
+        delete[] resource;
     } else if (FILE *file = fopen("data/precalctube.dat", "rb")) {
+        // Only the first TUNNEL_TABLE_BYTES count; a short file leaves the rest zero.
         size_t got = fread(table, 1, TUNNEL_TABLE_BYTES, file);
-        (void)got; // a short file leaves the rest zero
+        (void)got;
         fclose(file);
     }
     tunnelTable = table;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +120,12 @@ struct UnusableLogo {
     const char *what;
     std::vector<uint8_t> bytes; // empty: no file at all
 };
+
+void PrintTo(const UnusableLogo &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 
 class EndLogoFallbackTest : public EndLogoTest, public ::testing::WithParamInterface<UnusableLogo> {};
 
