@@ -1,5 +1,17 @@
 // Indexed pictures: 8-bit palette indices with a 256-entry palette of 6-bit
 // intensities, and the palette's RGB565 form made once at load time.
+//
+//     IndexedImage *logo = loadIndexedImage("data/endlogo.raw", archive);
+//     if (!hasIndexedPixels(logo, 240 * 320)) { /* cannot be drawn */ }
+//     blitIndexed(surface, logo->pixels, logo->palette565, 0, 320);
+//     freeIndexedImage(logo);
+//     delete logo;
+//
+// The ".raw" layout: a 16-bit word the loader skips, width, height and bits
+// per pixel (16-bit little-endian each), then, for 8 bits per pixel, 768
+// palette bytes (red, green, blue, 0..63), then the pixels. The loader does
+// not compare the pixel bytes with width x height: callers ask
+// hasIndexedPixels for what they read.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +30,9 @@ struct IndexedImage {
 };
 
 // Loads a picture from the archive when one is given (no loose-file
-// fallback then), else from the loose file `path`. Returns null when it
-// cannot be read or is too short for its header and palette.
+// fallback then), else from the loose file `path`. Returns a new record
+// owning its buffers, or null when it cannot be read, is shorter than its
+// 8-byte header, or is 8-bit and shorter than header and palette (776 bytes).
 IndexedImage *loadIndexedImage(const char *path, ZEPArchive *archive);
 
 // Releases the picture's buffers and zeroes every field; the record itself
