@@ -18,7 +18,7 @@ uint16_t blackPalette[TUNNEL_PALETTE_SIZE];
 uint8_t emptyTable[TUNNEL_TABLE_BYTES];
 
 // A table entry, low byte first whatever the host's byte order. The
-// compiler turns this into a single 16-bit load on little-endian hosts.
+// compiler turns this into plain 16-bit loads on little-endian hosts.
 inline uint32_t entryAt(const uint8_t *p)
 {
     return p[0] | static_cast<uint32_t>(p[1]) << 8;
@@ -97,16 +97,20 @@ int32_t windowOffset(int32_t argument, double divisor, double amplitude, double 
     return offset < 0 ? 0 : (offset > limit ? limit : offset);
 }
 
+// Each row goes in two passes: first the sums of the whole row, sixteen
+// bits wide, which the compiler can form several at a time; then the texel
+// reads, which cannot be.
 void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
                     const TunnelWindow windows[2], uint32_t offset)
 {
+    uint16_t sums[SCREEN_WIDTH];
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
         const uint8_t *a = windowRow(table, windows[0], y);
         const uint8_t *b = windowRow(table, windows[1], y);
-        for (int x = 0; x < SCREEN_WIDTH; x++) {
-            const uint32_t sum = entryAt(a + 2 * x) + entryAt(b + 2 * x) + offset;
-            indices[x] = texels[sum & 0xFFFF];
-        }
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + entryAt(b + 2 * x) + offset);
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            indices[x] = texels[sums[x]];
         indices += SCREEN_WIDTH;
     }
 }
@@ -114,16 +118,17 @@ void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texel
 void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
                     const TunnelWindow windows[4], uint32_t offset)
 {
+    uint16_t sums[SCREEN_WIDTH];
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
         const uint8_t *a = windowRow(table, windows[0], y);
         const uint8_t *b = windowRow(table, windows[1], y);
         const uint8_t *c = windowRow(table, windows[2], y);
         const uint8_t *d = windowRow(table, windows[3], y);
-        for (int x = 0; x < SCREEN_WIDTH; x++) {
-            const uint32_t sum = entryAt(a + 2 * x) + mirroredEntryAt(b + 2 * x) +
-                                 entryAt(c + 2 * x) + entryAt(d + 2 * x) + offset;
-            indices[x] = texels[sum & 0xFFFF];
-        }
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + mirroredEntryAt(b + 2 * x) +
+                                            entryAt(c + 2 * x) + entryAt(d + 2 * x) + offset);
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            indices[x] = texels[sums[x]];
         indices += SCREEN_WIDTH;
     }
 }
