@@ -1,0 +1,102 @@
+// Frames of the warped texture grid and of the fire warp with the generated
+// textures (run in a run directory), the grid's cell fill on its own, and
+// the fire warp's set-up table.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <SDL/SDL.h>
+
+#include "archive/zep_archive.h"
+#include "runtime/state.h"
+#include "scenes/fire_warp.h"
+#include "scenes/grid_warp.h"
+
+namespace {
+
+// The screen, archive and index buffer a warp scene expects from start-up,
+// for the life of one benchmark.
+struct WarpStage {
+    SDL_Surface *const screen;
+    std::vector<uint8_t> indices;
+
+    WarpStage()
+        : screen(SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0)),
+          indices(INDEX_BUFFER_SIZE, 0)
+    {
+        screenSurface = screen;
+        indexBuffer = indices.data();
+        archive = ZEPArchive::Open("pexavine.dat", 0);
+    }
+    ~WarpStage()
+    {
+        delete archive;
+        archive = nullptr;
+        indexBuffer = nullptr;
+        screenSurface = nullptr;
+        SDL_FreeSurface(screen);
+    }
+};
+
+// One grid frame at demo time `range(0)`: the 1200 nodes, 1131 cells and
+// the blit. From 75929 on the palette brightening is included.
+void BM_GridWarpFrame(benchmark::State &state)
+{
+    WarpStage stage;
+    gridWarpSetUp();
+    gridWarpRender(stage.screen, 59934);
+    const uint32_t t = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        gridWarpRender(stage.screen, t);
+        benchmark::ClobberMemory();
+    }
+    gridWarpTearDown();
+}
+BENCHMARK(BM_GridWarpFrame)->Arg(66000)->Arg(76400);
+
+// The 8 x 8 cell fill alone, over the whole grid of cells with a steady
+// minifying warp.
+void BM_FillWarpCells(benchmark::State &state)
+{
+    WarpStage stage;
+    gridWarpSetUp();
+    for (auto _ : state) {
+        for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++)
+            for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
+                const int32_t u = column * 13, v = row * 11;
+                fillWarpCell(8 * column + 4, 8 * row + 4, 8 * column + 11, 8 * row + 11,
+                             u, v, u + 13, v + 1, u - 2, v + 11, u + 11, v + 12);
+            }
+        benchmark::ClobberMemory();
+    }
+    gridWarpTearDown();
+}
+BENCHMARK(BM_FillWarpCells);
+
+// One fire frame at demo time `range(0)`: the table lookup for every pixel,
+// the palette phase and the blit.
+void BM_FireWarpFrame(benchmark::State &state)
+{
+    WarpStage stage;
+    fireWarpSetUp();
+    const uint32_t t = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        fireWarpRender(stage.screen, t);
+        benchmark::ClobberMemory();
+    }
+    fireWarpTearDown();
+}
+BENCHMARK(BM_FireWarpFrame)->Arg(85000)->Arg(96000);
+
+// The fire warp's table, built once at start-up.
+void BM_BuildFireWarpTable(benchmark::State &state)
+{
+    std::vector<int32_t> table(FIRE_WARP_ENTRIES);
+    for (auto _ : state) {
+        buildFireWarpTable(table.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BuildFireWarpTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
