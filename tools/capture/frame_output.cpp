@@ -44,6 +44,10 @@ bool canCreateFile(const std::string &path, std::string *error)
     }
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = "cannot write " + path + ": " + dir + " is not a directory";
+        return false;
+    }
     if (access(dir.c_str(), W_OK) != 0) {
         *error = "cannot write " + path + ": " + strerror(errno);
         return false;

@@ -1,0 +1,277 @@
+// The capture tool's pieces (options, pixel conversion, digests) and the
+// built program run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <png.h>
+#include <sys/stat.h>
+
+#include "tests/capture/tool_process.h"
+#include "tests/support/test_surface.h"
+#include "tools/capture/capture_options.h"
+#include "tools/capture/frame_pixels.h"
+
+namespace {
+
+ParseResult parse(std::vector<const char *> args, CaptureOptions *options, std::string *error)
+{
+    args.insert(args.begin(), "pexavine-capture");
+    return parseCaptureOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(CaptureOptions, DefaultsRenderTheIdealRunIntoPictures)
+{
+    CaptureOptions options;
+    std::string error;
+    ASSERT_EQ(parse({}, &options, &error), PARSE_RUN);
+    EXPECT_EQ(options.from, 0u);
+    EXPECT_EQ(options.to, 100000u);
+    EXPECT_EQ(options.step, 20u);
+    EXPECT_EQ(options.seed, 1u);
+    EXPECT_EQ(options.format, FORMAT_PNG);
+    EXPECT_EQ(options.out, "frames");
+}
+
+TEST(CaptureOptions, ReadsValuesInBothSpellings)
+{
+    CaptureOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"--from", "12434", "--to=22731", "--step", "60", "--seed=7", "--format",
+                     "rgb565", "--out=/tmp/x"},
+                    &options, &error),
+              PARSE_RUN)
+        << error;
+    EXPECT_EQ(options.from, 12434u);
+    EXPECT_EQ(options.to, 22731u);
+    EXPECT_EQ(options.step, 60u);
+    EXPECT_EQ(options.seed, 7u);
+    EXPECT_EQ(options.format, FORMAT_RGB565);
+    EXPECT_EQ(options.out, "/tmp/x");
+
+    ASSERT_EQ(parse({"--format", "mp4"}, &options, &error), PARSE_RUN);
+    EXPECT_EQ(options.out, "pexavine.mp4");
+    ASSERT_EQ(parse({"--format", "digest", "--to", "4294967295"}, &options, &error), PARSE_RUN);
+    EXPECT_EQ(options.out, "-");
+    EXPECT_EQ(options.to, 4294967295u);
+    EXPECT_EQ(parse({"--step", "1", "--help"}, &options, &error), PARSE_HELP);
+}
+
+TEST(CaptureOptions, RejectsBadInputWithAMessageNamingIt)
+{
+    static const struct {
+        std::vector<const char *> args;
+        const char *mentions;
+    } cases[] = {
+        {{"--fps", "50"}, "--fps"},
+        {{"extra"}, "extra"},
+        {{"--from"}, "--from"},
+        {{"--step", "0"}, "--step"},
+        {{"--step", "-20"}, "-20"},
+        {{"--to", "12ms"}, "12ms"},
+        {{"--to", ""}, "--to"},
+        {{"--seed", "4294967296"}, "4294967296"},
+        {{"--from", " 5"}, " 5"},
+        {{"--format", "gif"}, "gif"},
+        {{"--out="}, "--out"},
+        {{"--from", "300", "--to", "200"}, "300"},
+    };
+    for (const auto &c : cases) {
+        CaptureOptions options;
+        std::string error;
+        EXPECT_EQ(parse(c.args, &options, &error), PARSE_ERROR) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(FramePixels, WidensEachFieldByRepeatingItsTopBits)
+{
+    static const struct {
+        uint16_t pixel;
+        uint8_t r, g, b;
+    } cases[] = {
+        {0x0000, 0, 0, 0},       {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0},
+        {0x07E0, 0, 255, 0},     {0x001F, 0, 0, 255},     {0x0841, 8, 8, 8},
+        {0x8410, 132, 130, 132}, {0x7BEF, 123, 125, 123}, {0x1234, 16, 69, 165},
+    };
+    for (const auto &c : cases) {
+        const uint8_t in[2] = {static_cast<uint8_t>(c.pixel), static_cast<uint8_t>(c.pixel >> 8)};
+        uint8_t out[3];
+        rgb565ToRgb888(in, 1, out);
+        EXPECT_EQ(out[0], c.r) << std::hex << c.pixel;
+        EXPECT_EQ(out[1], c.g) << std::hex << c.pixel;
+        EXPECT_EQ(out[2], c.b) << std::hex << c.pixel;
+    }
+}
+
+TEST(FramePixels, CopiesRowsWithoutPitchPaddingLowByteFirst)
+{
+    SDL_Surface *surface = makeTestSurface(512, 0xEE);
+    for (int y = 0; y < 320; y++) {
+        uint16_t *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(surface->pixels) +
+                                                     y * surface->pitch);
+        for (int x = 0; x < 240; x++)
+            row[x] = static_cast<uint16_t>(y * 240 + x);
+    }
+    std::vector<uint8_t> bytes(FRAME_RGB565_BYTES + 1, 0x5A);
+    copyFrameRgb565(surface, bytes.data());
+    SDL_FreeSurface(surface);
+    for (int i = 0; i < FRAME_PIXELS; i++) {
+        ASSERT_EQ(bytes[2 * i], static_cast<uint8_t>(i)) << i;
+        ASSERT_EQ(bytes[2 * i + 1], static_cast<uint8_t>(i >> 8)) << i;
+    }
+    EXPECT_EQ(bytes[FRAME_RGB565_BYTES], 0x5A);
+}
+
+TEST(FramePixels, DigestIsSixtyFourBitFnv1a)
+{
+    const auto digest = [](const char *text) {
+        return frameDigest(reinterpret_cast<const uint8_t *>(text), strlen(text));
+    };
+    EXPECT_EQ(digest(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(digest("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(digest("foobar"), 0x85944171f73967e8ull);
+}
+
+// The built program, run in the build's run directory.
+class CaptureTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        struct stat info;
+        ASSERT_EQ(stat(RUN_DIR "/data", &info), 0) << "no run directory at " RUN_DIR;
+        scratch = makeTempDirectory();
+        ASSERT_FALSE(scratch.empty());
+    }
+    void TearDown() override { removeTree(scratch); }
+
+    // A single line on standard error, nothing on standard output.
+    static void expectOneLineError(const ToolResult &result)
+    {
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors.compare(0, 18, "pexavine-capture: "), 0) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+
+    std::string scratch;
+};
+
+TEST_F(CaptureTool, BadOptionsEndWithStatusTwoBeforeRendering)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--format", "avi"}, {"--step", "0"}, {"--to"}, {"--from", "5", "--to", "4"}, {"-x"},
+    };
+    for (const auto &args : cases) {
+        const ToolResult result = runCaptureTool(args, RUN_DIR);
+        EXPECT_EQ(result.status, 2) << args[0];
+        expectOneLineError(result);
+    }
+}
+
+TEST_F(CaptureTool, UnwritableOutputEndsWithStatusOne)
+{
+    const std::string file = scratch + "/file";
+    FILE *blocker = fopen(file.c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    fclose(blocker);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--format", "png", "--out", file + "/frames"},
+        {"--format", "rgb565", "--out", file},
+        {"--format", "digest", "--out", scratch + "/missing/digests.txt"},
+        {"--format", "mp4", "--out", scratch},
+        {"--format", "mp4", "--out", file + "/demo.mp4"},
+    };
+    for (const auto &args : cases) {
+        const ToolResult result = runCaptureTool(args, RUN_DIR);
+        EXPECT_EQ(result.status, 1) << args[3];
+        expectOneLineError(result);
+    }
+}
+
+TEST_F(CaptureTool, HelpTellsThatLateStartsChangeFrames)
+{
+    const ToolResult result = runCaptureTool({"--help"}, RUN_DIR);
+    EXPECT_EQ(result.status, 0);
+    for (const char *word : {"--from", "--to", "--step", "--seed", "--format", "--out", "late"})
+        EXPECT_NE(result.output.find(word), std::string::npos) << word;
+}
+
+// Decodes a PNG into RGB888, or returns an empty vector.
+std::vector<uint8_t> readPng(const std::string &path, unsigned *width, unsigned *height)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}
+
+// The same frames as pictures, as raw frames and as digests: each form must
+// be the other's exact counterpart, and file names are the six-digit time.
+TEST_F(CaptureTool, PicturesRawFramesAndDigestsAgree)
+{
+    // A stretch across the change from the line runs to the lens scene.
+    const std::vector<std::string> range = {"--from", "12000", "--to", "12800", "--step", "200"};
+    const auto run = [&](const char *format, const std::string &out) {
+        std::vector<std::string> args = range;
+        args.insert(args.end(), {"--format", format, "--out", out});
+        const ToolResult result = runCaptureTool(args, RUN_DIR);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_NE(result.errors.find("5 frames"), std::string::npos) << result.errors;
+        return result;
+    };
+    run("png", scratch + "/png");
+    run("rgb565", scratch + "/raw");
+    run("digest", scratch + "/digests.txt");
+    const ToolResult toStdout = run("digest", "-");
+    const std::string digests = readFile(scratch + "/digests.txt");
+    EXPECT_EQ(toStdout.output, digests);
+
+    std::string expectedDigests;
+    for (unsigned time = 12000; time <= 12800; time += 200) {
+        char name[16];
+        snprintf(name, sizeof name, "/%06u", time);
+        const std::string raw = readFile(scratch + "/raw" + name + ".rgb565");
+        ASSERT_EQ(raw.size(), FRAME_RGB565_BYTES) << name;
+
+        unsigned width = 0, height = 0;
+        const std::vector<uint8_t> rgb = readPng(scratch + "/png" + name + ".png", &width, &height);
+        ASSERT_EQ(width, 240u) << name;
+        ASSERT_EQ(height, 320u) << name;
+        for (int i = 0; i < FRAME_PIXELS; i++) {
+            const unsigned pixel = static_cast<uint8_t>(raw[2 * i]) |
+                                   static_cast<uint8_t>(raw[2 * i + 1]) << 8;
+            const unsigned r = pixel >> 11, g = (pixel >> 5) & 63, b = pixel & 31;
+            ASSERT_EQ(rgb[3 * i], (r << 3 | r >> 2)) << name << " pixel " << i;
+            ASSERT_EQ(rgb[3 * i + 1], (g << 2 | g >> 4)) << name << " pixel " << i;
+            ASSERT_EQ(rgb[3 * i + 2], (b << 3 | b >> 2)) << name << " pixel " << i;
+        }
+        char line[64];
+        snprintf(line, sizeof line, "%u %016llx\n", time,
+                 static_cast<unsigned long long>(frameDigest(
+                     reinterpret_cast<const uint8_t *>(raw.data()), raw.size())));
+        expectedDigests += line;
+    }
+    EXPECT_EQ(digests, expectedDigests);
+}
+
+TEST_F(CaptureTool, SameSeedGivesTheSameFrames)
+{
+    // Through the lens scene, which draws from the random generator.
+    const std::vector<std::string> args = {"--from", "12000", "--to", "16000", "--step", "20",
+                                           "--seed", "5", "--format", "digest"};
+    const ToolResult first = runCaptureTool(args, RUN_DIR);
+    const ToolResult second = runCaptureTool(args, RUN_DIR);
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(std::count(first.output.begin(), first.output.end(), '\n'), 201);
+    EXPECT_EQ(first.output, second.output);
+}
+
+} // namespace

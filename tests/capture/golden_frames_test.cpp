@@ -1,0 +1,87 @@
+// Golden frames: the whole timeline, rendered with the generated assets at
+// the ideal 20 ms step, must give the digests in golden-frames.txt for
+// every 10th frame and the last. Any change to a renderer, a primitive or
+// an asset shows here; scripts/record-golden rewrites the list when a change
+// is meant to alter pictures.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "runtime/timeline.h"
+#include "tests/capture/tool_process.h"
+
+namespace {
+
+using Digests = std::map<unsigned, std::string>;
+
+// "TIME HASH" lines; '#' starts a comment line. False on any other line.
+bool parseDigests(const std::string &text, Digests *digests, std::vector<unsigned> *order)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        unsigned time;
+        std::string hash, rest;
+        if (!(fields >> time >> hash) || (fields >> rest) || hash.size() != 16)
+            return false;
+        (*digests)[time] = hash;
+        if (order)
+            order->push_back(time);
+    }
+    return true;
+}
+
+const char *sceneName(unsigned time)
+{
+    static const char *const names[] = {"line run 0", "line run 1", "lens", "double tunnel",
+                                        "quad tunnel", "grid warp", "fire warp", "end logo"};
+    return names[sceneAt(time)];
+}
+
+TEST(GoldenFrames, WholeTimelineMatchesTheRecordedDigests)
+{
+    struct stat info;
+    ASSERT_EQ(stat(RUN_DIR "/pexavine.dat", &info), 0) << "no generated assets in " RUN_DIR;
+
+    Digests golden;
+    ASSERT_TRUE(parseDigests(readFile(GOLDEN_LIST), &golden, nullptr)) << "bad line in " GOLDEN_LIST;
+    // The list holds frame 0, every 10th frame after it and the last:
+    // demo times 0, 200, ..., 100000.
+    ASSERT_EQ(golden.size(), 501u) << GOLDEN_LIST;
+    ASSERT_EQ(golden.begin()->first, 0u);
+    ASSERT_EQ(golden.rbegin()->first, 100000u);
+
+    const ToolResult run = runCaptureTool({"--format", "digest"}, RUN_DIR);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Digests rendered;
+    std::vector<unsigned> order;
+    ASSERT_TRUE(parseDigests(run.output, &rendered, &order));
+    ASSERT_EQ(order.size(), 5001u);
+
+    int differing = 0;
+    std::ostringstream report;
+    for (size_t frame = 0; frame < order.size(); frame++) {
+        if (frame % 10 != 0 && frame + 1 != order.size())
+            continue;
+        const unsigned time = order[frame];
+        const auto expected = golden.find(time);
+        if (expected == golden.end()) {
+            ADD_FAILURE() << "no recorded digest for demo time " << time;
+            continue;
+        }
+        if (rendered[time] != expected->second && differing++ < 20)
+            report << "  " << time << " (" << sceneName(time) << "): " << rendered[time]
+                   << ", recorded " << expected->second << "\n";
+    }
+    EXPECT_EQ(differing, 0) << "frames that differ from " GOLDEN_LIST " (first 20):\n"
+                            << report.str()
+                            << "If the change is meant to alter pictures, look at them "
+                               "(pexavine-capture --format png) and run scripts/record-golden.";
+}
+
+} // namespace
