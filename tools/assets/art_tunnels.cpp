@@ -41,12 +41,14 @@ art::Picture makeBotto1()
             const double v = (y % plateH + 0.5) / plateH; // 0..1 along the plate
             // Each plate a slightly different tone.
             art::Rng rng(static_cast<uint32_t>(1 + px * 17 + py * 131));
-            const double tone = 0.42 + 0.16 * rng.unit();
+            const double tone = 0.36 + 0.24 * rng.unit();
 
             // Bevel: lit on the leading edges, shaded on the trailing ones.
             const double ex = u * plateW, ey = v * plateH;               // from the leading edges
             const double fx = (1.0 - u) * plateW, fy = (1.0 - v) * plateH; // from the trailing edges
-            double level = tone;
+            // Each plate lit more at its leading edge, so rows of plates
+            // read as rings passing by.
+            double level = tone + 0.16 * (0.5 - v);
             const double bevel = 3.0;
             if (ex < bevel || ey < bevel)
                 level += 0.22 * (1.0 - std::fmin(ex, ey) / bevel);
