@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""The demo's music player process, seen from outside: the real demo binary
+on its own virtual X display, with a stand-in "mpg123" (a script that notes
+its arguments, working directory and pid, then sleeps), with none, or with
+the real player. A small preloaded library (trace_calls.c) notes the order
+of the demo's forks, asset opens, clock reads and frames.
+
+usage: player_test.py CASE DEMO TRACE_LIBRARY RUN_DIR
+CASE: key, quit, killed, timeline, real-player"""
+
+import array
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+PR_SET_CHILD_SUBREAPER = 36
+STAND_IN = """#!/bin/sh
+{ echo "$$"; pwd -P; printf '%s\\n' "$@"; } > CALLS/call.$$
+exec /bin/sleep 1000
+"""
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+    return condition
+
+
+class Display:
+    """An Xvfb server on a free display number, optionally with openbox."""
+
+    def __init__(self, window_manager=False):
+        read_fd, write_fd = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "240x320x24", "-noreset",
+             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd, "rb") as pipe:
+            number = pipe.readline().decode().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.manager = None
+        if window_manager:
+            self.manager = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+
+    def env(self, extra=None):
+        env = dict(os.environ, DISPLAY=self.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra or {})
+        return env
+
+    def run(self, args):
+        return subprocess.run(args, env=self.env(), capture_output=True, text=True)
+
+    def close(self):
+        for process in (self.manager, self.server):
+            if process:
+                process.terminate()
+                process.wait()
+
+
+class Setting:
+    """A working directory without assets (the demo plays black scenes),
+    a folder with the stand-in player and the trace file."""
+
+    def __init__(self, root, name):
+        self.work = os.path.join(root, name, "work")
+        self.bin = os.path.join(root, name, "bin")
+        self.calls = os.path.join(root, name, "calls")
+        self.trace = os.path.join(root, name, "trace")
+        for folder in (self.work, self.bin, self.calls):
+            os.makedirs(folder)
+        stand_in = os.path.join(self.bin, "mpg123")
+        with open(stand_in, "w") as f:
+            f.write(STAND_IN.replace("CALLS", self.calls))
+        os.chmod(stand_in, 0o755)
+
+    def player_calls(self):
+        calls = []
+        for name in sorted(os.listdir(self.calls)):
+            with open(os.path.join(self.calls, name)) as f:
+                lines = f.read().split("\n")[:-1]
+            calls.append({"pid": int(lines[0]), "cwd": lines[1], "args": lines[2:]})
+        return calls
+
+    def events(self):
+        if not os.path.exists(self.trace):
+            return []
+        with open(self.trace) as f:
+            return [line.split()[1:] for line in f if line.strip()]
+
+
+class Demo:
+    def __init__(self, options, display, setting, path, home=None):
+        extra = {"PATH": path, "LD_PRELOAD": options.trace_library,
+                 "PEXAVINE_TRACE": setting.trace}
+        if home:
+            extra["HOME"] = home
+        self.setting = setting
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([options.demo], cwd=setting.work, env=display.env(extra),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.output = b""
+
+    def wait_for_frames(self, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            kinds = [e[0] for e in self.setting.events()]
+            if "fork" in kinds and "flip" in kinds[kinds.index("fork"):]:
+                time.sleep(0.5)
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.1)
+        return check(False, "the demo never presented a frame")
+
+    def finish(self, timeout):
+        try:
+            out, err = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            out, err = self.process.communicate()
+            check(False, "the demo did not end within %d s" % timeout)
+        self.elapsed = time.monotonic() - self.started
+        self.output = out + err
+        return self.process.returncode
+
+    def player_pid(self):
+        forks = [e for e in self.setting.events() if e[0] == "fork"]
+        return int(forks[0][2]) if forks else None
+
+
+def process_state(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def reap(pid, timeout=5.0):
+    """Waits for an orphaned process that came to us as subreaper; returns
+    its wait status, or None while it is still alive after the timeout."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done == pid:
+                return status
+        except ChildProcessError:
+            pass  # still the demo's child
+        time.sleep(0.05)
+    return None
+
+
+def expect_killed(pid, when):
+    status = reap(pid)
+    if status is None:
+        check(False, "the player %d still runs after %s" % (pid, when))
+        os.kill(pid, signal.SIGKILL)
+        reap(pid)
+        return
+    check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGKILL,
+          "the player was not killed with SIGKILL after %s (wait status %#x)" % (when, status))
+
+
+def check_started_once_in_order(demo):
+    setting = demo.setting
+    calls = setting.player_calls()
+    if not check(len(calls) == 1, "the player was started %d times, not once" % len(calls)):
+        return None
+    call = calls[0]
+    check(call["args"] == ["-q", "music.mp3"], "player arguments %r" % call["args"])
+    check(call["cwd"] == os.path.realpath(setting.work),
+          "player ran in %s, not the demo's working directory" % call["cwd"])
+
+    events = setting.events()
+    forks = [i for i, e in enumerate(events) if e[0] == "fork"]
+    if not check(len(forks) == 1, "the demo forked %d times, not once" % len(forks)):
+        return None
+    fork = forks[0]
+    check(int(events[fork][2]) == call["pid"], "the forked child is not the process that played")
+    opens = [i for i, e in enumerate(events) if e[0] == "open"]
+    check(opens and max(opens) < fork, "an asset was opened after the player started")
+    # Between the last set-up and the player no clock is read; the first
+    # read after it starts the clock, before the first frame.
+    last_open = max(opens) if opens else -1
+    check(not any(e[0] == "ticks" for e in events[last_open + 1:fork]),
+          "the clock was read between the set-ups and the player's start")
+    # Setting the video mode may flip the screen once; the demo's frames
+    # are the flips after the set-ups.
+    flips = [i for i, e in enumerate(events) if e[0] == "flip" and i > last_open]
+    check(flips and flips[0] > fork, "a frame was shown before the player started")
+    check(any(e[0] == "ticks" for e in events[fork + 1:flips[0] if flips else len(events)]),
+          "no clock start between the player's start and the first frame")
+    return call["pid"]
+
+
+def check_clean_end(demo, code):
+    check(code == 0, "the demo exited with %s" % code)
+    check(demo.output == b"", "the demo printed %r" % demo.output[:300])
+
+
+def case_key(options, root):
+    display = Display()
+    try:
+        setting = Setting(root, "key")
+        demo = Demo(options, display, setting, setting.bin + ":" + os.environ["PATH"])
+        demo.wait_for_frames()
+        display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        check_clean_end(demo, demo.finish(20))
+        pid = check_started_once_in_order(demo)
+        if pid:
+            expect_killed(pid, "a key press")
+    finally:
+        display.close()
+
+
+def case_quit(options, root):
+    display = Display(window_manager=True)
+    try:
+        setting = Setting(root, "quit")
+        demo = Demo(options, display, setting, setting.bin + ":" + os.environ["PATH"])
+        demo.wait_for_frames()
+        deadline = time.monotonic() + 15
+        while "Pexavine" not in display.run(["wmctrl", "-l"]).stdout:
+            if time.monotonic() > deadline:
+                check(False, "the window manager never listed the demo's window")
+                break
+            time.sleep(0.2)
+        display.run(["wmctrl", "-c", "Pexavine"])
+        check_clean_end(demo, demo.finish(20))
+        pid = check_started_once_in_order(demo)
+        if pid:
+            expect_killed(pid, "the window was closed")
+    finally:
+        display.close()
+
+
+def case_killed(options, root):
+    display = Display()
+    try:
+        setting = Setting(root, "killed")
+        demo = Demo(options, display, setting, setting.bin + ":" + os.environ["PATH"])
+        demo.wait_for_frames()
+        pid = demo.player_pid()
+        if check(pid is not None, "no player was started"):
+            check(process_state(pid) in ("S", "R"), "the player was not running before the kill")
+        demo.process.kill()
+        demo.finish(10)
+        if pid:
+            expect_killed(pid, "the demo itself was killed")
+    finally:
+        display.close()
+
+
+def case_timeline(options, root):
+    """Two whole runs side by side, each on a display of its own (a
+    fullscreen demo holds its display's pointer): one with the stand-in,
+    one with no player on the PATH."""
+    displays = [Display(), Display()]
+    try:
+        with_player = Setting(root, "with-player")
+        without = Setting(root, "without-player")
+        empty = os.path.join(root, "empty-bin")
+        os.makedirs(empty)
+        first = Demo(options, displays[0], with_player, with_player.bin)
+        second = Demo(options, displays[1], without, empty)
+        first.wait_for_frames()
+        pid = first.player_pid()
+        # Shortly before the timeline ends the player is still playing.
+        while time.monotonic() - first.started < 95 and first.process.poll() is None:
+            time.sleep(0.5)
+        if pid:
+            check(process_state(pid) in ("S", "R"), "the player stopped before the timeline ended")
+
+        code = first.finish(60)
+        check_clean_end(first, code)
+        check(first.elapsed >= 100.0, "the first demo ended after %.1f s" % first.elapsed)
+        pid = check_started_once_in_order(first)
+        if pid:
+            expect_killed(pid, "the timeline ended")
+
+        code = second.finish(60)
+        check_clean_end(second, code)
+        check(second.elapsed >= 100.0, "the demo without a player ended after %.1f s" % second.elapsed)
+        events = without.events()
+        demo_pid = str(second.process.pid)
+        forks = [e for e in events if e[0] == "fork"]
+        if check(len(forks) == 1, "the demo without a player forked %d times" % len(forks)):
+            child = forks[0][2]
+            check(not any(e[1] == child for e in events if e[0] != "fork"),
+                  "the failed player child went on inside the demo: %r" %
+                  [e for e in events if e[1] == child][:5])
+            status = reap(int(child))
+            check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) != 0,
+                  "the child without a player did not end with a failure status (%r)" % status)
+        flips = [e for e in events if e[0] == "flip"]
+        check(all(e[1] == demo_pid for e in flips), "frames came from another process")
+        check(len(flips) > 500, "only %d frames were shown" % len(flips))
+    finally:
+        for display in displays:
+            display.close()
+
+
+def case_real_player(options, root):
+    music = os.path.join(options.run_dir, "music.mp3")
+    if not check(os.path.exists(music), "the build made no %s" % music):
+        return
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    # No sound device here: ALSA's null device takes the samples.
+    with open(os.path.join(home, ".asoundrc"), "w") as f:
+        f.write("pcm.!default { type null }\n")
+    setting = Setting(root, "real")
+    shutil.copy(music, os.path.join(setting.work, "music.mp3"))
+    env = dict(os.environ, HOME=home)
+
+    played = subprocess.run(["mpg123", "-q", "music.mp3"], cwd=setting.work, env=env,
+                            capture_output=True, timeout=120)
+    check(played.returncode == 0, "mpg123 -q music.mp3 exited with %d" % played.returncode)
+    check(played.stdout + played.stderr == b"", "mpg123 printed %r" % (played.stdout + played.stderr)[:300])
+
+    decoded = os.path.join(root, "decoded.wav")
+    subprocess.run(["mpg123", "-q", "-w", decoded, "music.mp3"], cwd=setting.work, env=env,
+                   capture_output=True, timeout=120)
+    with wave.open(decoded) as w:
+        frames, rate, channels = w.getnframes(), w.getframerate(), w.getnchannels()
+        samples = array.array("h")
+        samples.frombytes(w.readframes(frames))
+    check(rate == 44100 and channels == 2, "decoded %d Hz, %d channels" % (rate, channels))
+    check(abs(frames - 100 * 44100) <= 2 * 1152,
+          "decoded %.3f s of audio, not 100 s" % (frames / float(rate)))
+    peak = max(max(samples), -min(samples))
+    check(peak < 32767, "the decoded music clips (peak %d)" % peak)
+    check(peak > 16000, "the decoded music is nearly silent (peak %d)" % peak)
+
+    # The demo starts the real player with its own arguments; the player
+    # must not refuse them (it then ends at once with status 1).
+    display = Display()
+    try:
+        demo = Demo(options, display, setting, "/usr/bin:/bin", home=home)
+        demo.wait_for_frames()
+        time.sleep(1.0)
+        display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        check_clean_end(demo, demo.finish(20))
+        pid = demo.player_pid()
+        if check(pid is not None, "the demo started no player"):
+            status = reap(pid)
+            check(status is not None and (os.WIFSIGNALED(status) or os.WEXITSTATUS(status) == 0),
+                  "the real player failed (wait status %r)" % status)
+    finally:
+        display.close()
+
+
+CASES = {"key": case_key, "quit": case_quit, "killed": case_killed, "timeline": case_timeline,
+         "real-player": case_real_player}
+
+
+class Options:
+    pass
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in CASES:
+        print(__doc__)
+        return 2
+    options = Options()
+    case, options.demo, options.trace_library, options.run_dir = sys.argv[1:]
+    # Orphans of the demo (its killed player) come to this process, which
+    # can then see how they ended.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    with tempfile.TemporaryDirectory(prefix="pexavine-music-") as root:
+        CASES[case](options, root)
+    print("1 passed, 0 failed" if not failures else "0 passed, 1 failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Draws the soundtrack for a look by eye: a waveform with the scene cuts
+and the fire scene's flashes marked, and a spectrogram (through sox).
+
+usage: plot_soundtrack.py MUSIC.wav OUT_DIR
+writes OUT_DIR/music-waveform.png and OUT_DIR/music-spectrogram.png"""
+
+import array
+import os
+import struct
+import subprocess
+import sys
+import wave
+import zlib
+
+CUTS_MS = [4144, 12434, 22732, 41431, 59934, 76463, 96620]
+FLASHES_MS = [93499, 94014, 94529]
+WIDTH, HEIGHT = 1600, 320
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def waveform(samples, rate, path):
+    frames = len(samples) // 2
+    image = [bytearray([16, 16, 24] * WIDTH) for _ in range(HEIGHT)]
+
+    def put(x, y, colour):
+        if 0 <= x < WIDTH and 0 <= y < HEIGHT:
+            image[y][3 * x:3 * x + 3] = bytes(colour)
+
+    for ms, colour in [(m, (90, 90, 110)) for m in CUTS_MS] + [(m, (230, 140, 40)) for m in FLASHES_MS]:
+        x = ms * WIDTH // 100000
+        for y in range(HEIGHT):
+            put(x, y, colour)
+    # Full scale marks.
+    for x in range(0, WIDTH, 4):
+        put(x, 8, (120, 40, 40))
+        put(x, HEIGHT - 9, (120, 40, 40))
+    middle, half = HEIGHT // 2, HEIGHT // 2 - 8
+    for x in range(WIDTH):
+        start, end = frames * x // WIDTH, frames * (x + 1) // WIDTH
+        chunk = samples[2 * start:2 * end]
+        low, high = min(chunk), max(chunk)
+        square = sum(v * v for v in chunk[::7]) / max(1, len(chunk[::7]))
+        rms = int(square ** 0.5)
+        for y in range(middle - high * half // 32768, middle - low * half // 32768 + 1):
+            put(x, y, (70, 150, 220))
+        for y in range(middle - rms * half // 32768, middle + rms * half // 32768 + 1):
+            put(x, y, (170, 220, 255))
+    write_png(path, WIDTH, HEIGHT, image)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    source, out_dir = sys.argv[1:]
+    with wave.open(source) as w:
+        rate = w.getframerate()
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+    waveform(samples, rate, os.path.join(out_dir, "music-waveform.png"))
+    subprocess.run(["sox", source, "-n", "remix", "-", "rate", "16k", "spectrogram", "-x", "1600",
+                    "-y", "360", "-z", "90", "-t", "Pexavine soundtrack", "-c", "pexavine-music",
+                    "-o", os.path.join(out_dir, "music-spectrogram.png")], check=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
