@@ -347,10 +347,10 @@ TEST(LensMotion, StaysInsideTheScreenBeforeTheSlide)
 
 // ------------------------------------------------------------- lens drawing
 
-// Draws a full lens at column lx, row 20, into an untouched buffer; returns
-// the drawn columns of lens row 0 and checks every lens row agrees.
+// A full lens drawn at column lx, row 20, into an untouched buffer must
+// cover exactly columns first..last of its 128 rows (none when first > last).
 struct DrawnStrip {
-    int32_t lx, first, last; // drawn columns first..last, none when first > last
+    int32_t lx, first, last;
 };
 
 class LensDrawing : public ::testing::TestWithParam<DrawnStrip> {};
