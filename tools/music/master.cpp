@@ -11,9 +11,9 @@ namespace {
 
 // Level of the busy stretch of the piece (RMS, full scale = 1).
 constexpr double TARGET_RMS = 0.19;
-// No sample goes above this (about -1.2 dB below full scale), which leaves
+// No sample goes above this (1.5 dB below full scale), which leaves
 // room for the small overshoots of MP3 encoding.
-constexpr double CEILING = 0.87;
+constexpr double CEILING = 0.84;
 constexpr long FADE_FROM_MS = 98000;
 constexpr long SILENT_FROM_MS = 99700;
 
