@@ -51,6 +51,23 @@ bool FindThroughTrailer(FILE *file, int64_t *header)
     return true;
 }
 
+const int prefetchDistance = 8;
+
+// Prefetches the index slot of the record at position (when there is an
+// index); returns the next record's position, end when there is none.
+uint32_t PrefetchRecord(const ZEPEntryIndex *index, const unsigned char *directory, uint32_t position,
+                        uint32_t end)
+{
+    if (end - position < entryRecordHeader)
+        return end;
+    const uint32_t nameLength = LoadU16(directory + position + 12);
+    if (end - position - entryRecordHeader < nameLength)
+        return end;
+    if (index)
+        IndexPrefetch(index, directory + position + entryRecordHeader, nameLength);
+    return position + entryRecordHeader + nameLength;
+}
+
 char *CopyString(const char *text, size_t length)
 {
     char *copy = new (std::nothrow) char[length + 1];
@@ -198,8 +215,21 @@ void ZEPArchive::MergeDirectory(const unsigned char *directory, uint32_t availab
     const uint32_t end = declaredSize < available ? declaredSize : available;
     if (!index)
         index = IndexBuild(entries);
+    if (index) {
+        uint32_t records = 0;
+        for (uint32_t position = 0; position < end; position = PrefetchRecord(nullptr, directory, position, end))
+            ++records;
+        IndexReserve(index, records);
+    }
+
+    // A second cursor runs a few records ahead and prefetches the index
+    // slots their names will probe.
+    uint32_t ahead = 0;
+    for (int i = 0; i < prefetchDistance; ++i)
+        ahead = PrefetchRecord(index, directory, ahead, end);
 
     for (uint32_t position = 0; position < end;) {
+        ahead = PrefetchRecord(index, directory, ahead, end);
         if (end - position < entryRecordHeader)
             break;
         const unsigned char *record = directory + position;
@@ -250,9 +280,9 @@ ZEPEntry *ZEPArchive::FindEntry(const char *name)
 {
     if (!name)
         return nullptr;
-    const int32_t hash = NameHash(name);
     if (index)
-        return IndexFind(index, name, hash);
+        return IndexFind(index, name);
+    const int32_t hash = NameHash(name);
     for (ZEPEntry *entry = entries; entry; entry = entry->next)
         if (entry->hash == hash && strcmp(entry->name, name) == 0)
             return entry;

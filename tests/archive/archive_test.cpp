@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_writer.h"
 #include "archive_test_support.h"
 
 namespace {
@@ -290,6 +292,62 @@ TEST_F(ArchiveTest, StreamWithoutContainerIsClosedLaterFailuresLeaveItOpen)
     EXPECT_EQ(ZEPArchive::OpenStream(stream), nullptr);
     EXPECT_EQ(fseek(stream, 0, SEEK_SET), 0);
     fclose(stream);
+}
+
+} // namespace
+
+namespace {
+
+// Many names over two containers, with repeats inside and across them: the
+// list must come out as the plain merge rules make it, whatever index the
+// archive keeps beside it.
+TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
+{
+    ScratchDir dir;
+    std::vector<std::string> model;                 // the list, head first
+    std::map<std::string, std::string> contents;
+    auto merge = [&](const std::vector<std::pair<std::string, std::string>> &records) {
+        for (const auto &record : records) {
+            if (!contents.count(record.first))
+                model.insert(model.begin(), record.first);
+            contents[record.first] = record.second;
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> first, second;
+    for (int i = 0; i < 3000; ++i)
+        first.push_back({"n" + std::to_string(i % 2500), "first " + std::to_string(i)});
+    for (int i = 0; i < 2000; ++i)
+        second.push_back({"n" + std::to_string(i * 3 % 4000), "second " + std::to_string(i)});
+
+    for (const auto *records : {&first, &second}) {
+        ZEPWriter writer;
+        for (const auto &record : *records)
+            ASSERT_EQ(writer.Add(record.first.c_str(), reinterpret_cast<const unsigned char *>(record.second.data()),
+                                 static_cast<int32_t>(record.second.size()), 0xFFFF), 1);
+        ASSERT_EQ(writer.WriteFile(dir.Path(records == &first ? "1.zep" : "2.zep").c_str()), 1);
+    }
+    ZEPArchive *archive = ZEPArchive::Open(dir.Path("1.zep").c_str(), 0);
+    ASSERT_NE(archive, nullptr);
+    merge(first);
+    ASSERT_EQ(archive->AddContainer(dir.Path("2.zep").c_str()), 1);
+    merge(second);
+
+    std::vector<std::string> names;
+    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next) {
+        names.push_back(entry->name);
+        EXPECT_EQ(archive->FindEntry(entry->name), entry);
+        EXPECT_EQ(entry->hash, NameHash(entry->name));
+    }
+    EXPECT_EQ(names, model);
+    for (const auto &content : contents) {
+        int32_t size = 0;
+        unsigned char *bytes = archive->ReadResource(content.first.c_str(), &size);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)), content.second);
+        delete[] bytes;
+    }
+    EXPECT_EQ(archive->FindEntry("n4001"), nullptr);
+    delete archive;
 }
 
 } // namespace
