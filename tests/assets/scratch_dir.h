@@ -42,8 +42,9 @@ inline void writeFile(const std::filesystem::path &path, const std::vector<uint8
 {
     FILE *file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
-    if (!bytes.empty())
+    if (!bytes.empty()) {
         EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    }
     fclose(file);
 }
 

@@ -70,8 +70,9 @@ TEST_P(TunnelTableTest, IsAlwaysAWholeBuffer)
 
     loadTunnelTable();
     ASSERT_NE(tunnelTable, nullptr);
-    if (c.expectedBytes > 0)
+    if (c.expectedBytes > 0) {
         EXPECT_EQ(memcmp(tunnelTable, bytes.data(), size_t(c.expectedBytes)), 0);
+    }
     for (long i = c.expectedBytes; i < TUNNEL_TABLE_BYTES; i++)
         ASSERT_EQ(tunnelTable[i], 0) << "byte " << i;
 }
