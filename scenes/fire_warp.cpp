@@ -34,6 +34,14 @@ int32_t flashTime = FIRE_FIRST_FLASH_TIME;
 const uint8_t blackTexture[TEXTURE_PIXELS] = {};
 const uint16_t blackPalette[256] = {};
 
+// Frees the picture and its record, if there is one.
+void releasePicture()
+{
+    freeIndexedImage(picture);
+    delete picture;
+    picture = nullptr;
+}
+
 // Lowers every entry's red, green and blue by the given steps, stopping at 0.
 void darkenPalette(uint16_t *colours, int32_t redStep, int32_t greenStep, int32_t blueStep)
 {
@@ -124,9 +132,7 @@ void fireWarpSetUp()
         texture = picture->pixels;
         texturePalette = picture->palette565;
     } else {
-        freeIndexedImage(picture);
-        delete picture;
-        picture = nullptr;
+        releasePicture();
         texture = blackTexture;
         texturePalette = blackPalette;
     }
@@ -170,9 +176,7 @@ void fireWarpTearDown()
 {
     delete[] warpTable;
     warpTable = nullptr;
-    freeIndexedImage(picture);
-    delete picture;
-    picture = nullptr;
+    releasePicture();
     texture = nullptr;
     texturePalette = nullptr;
     delete[] workingPalette;

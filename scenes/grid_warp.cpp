@@ -61,6 +61,14 @@ inline int32_t truncToInt32(float value)
     return static_cast<int32_t>(value);
 }
 
+// Frees the picture and its record, if there is one.
+void releasePicture()
+{
+    freeIndexedImage(picture);
+    delete picture;
+    picture = nullptr;
+}
+
 inline uint32_t brightenChannel(uint32_t value, uint32_t step, uint32_t maximum)
 {
     value += step;
@@ -80,9 +88,7 @@ void gridWarpSetUp()
         texture = picture->pixels;
         palette = picture->palette565;
     } else {
-        freeIndexedImage(picture);
-        delete picture;
-        picture = nullptr;
+        releasePicture();
         memset(blackPalette, 0, sizeof blackPalette);
         texture = blackTexture;
         palette = blackPalette;
@@ -221,9 +227,7 @@ void gridWarpTearDown()
 {
     delete[] nodes;
     nodes = nullptr;
-    freeIndexedImage(picture);
-    delete picture;
-    picture = nullptr;
+    releasePicture();
     texture = nullptr;
     palette = nullptr;
     target = nullptr;

@@ -253,37 +253,20 @@ TEST_F(FireWarpTest, RendererRunsThePhasesOnItsWorkingPalette)
 }
 
 // A picture the scene cannot use leaves it black; the palette phases go on.
-class FireWarpBadPicture : public ::testing::TestWithParam<int> {};
+class FireWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
 
 TEST_P(FireWarpBadPicture, DrawsBlackAndFlashesPale)
 {
     WarpScope scope;
-    const std::vector<uint8_t> colours = spreadPalette();
-    switch (GetParam()) {
-    case 0: // no file
-        break;
-    case 1:
-        savePicture("data/lentfire.raw", 256, 256, 16, colours, scatteredBytes(131072, 5));
-        break;
-    case 2:
-        savePicture("data/lentfire.raw", 256, 256, 8, colours, scatteredBytes(65535, 5));
-        break;
-    case 3: // a 128 x 128 picture
-        savePicture("data/lentfire.raw", 128, 128, 8, colours, scatteredBytes(16384, 5));
-        break;
-    }
+    saveBadPicture("data/lentfire.raw", 256, GetParam());
     fireWarpSetUp();
-    const uint32_t times[] = {80000, 95039};
-    const uint16_t colour[] = {0x0000, rgb(15, 31, 15)};
-    for (int i = 0; i < 2; i++) {
-        fireWarpRender(scope.surface, times[i]);
-        for (int y = 0; y < 320; y++)
-            for (int x = 0; x < 240; x++)
-                ASSERT_EQ(colour[i], pixelAt(scope.surface, x, y)) << x << ", " << y << " at " << times[i];
-    }
+    fireWarpRender(scope.surface, 80000);
+    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
+    fireWarpRender(scope.surface, 95039);
+    EXPECT_TRUE(screenIs(scope.surface, rgb(15, 31, 15)));
     fireWarpTearDown();
 }
 
-INSTANTIATE_TEST_SUITE_P(MissingNot8BitOrShort, FireWarpBadPicture, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Unusable, FireWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
 
 } // namespace

@@ -301,38 +301,21 @@ TEST(GridWarpBrighten, EachChannelClampsOnItsOwn)
 }
 
 // A picture the scene cannot use leaves it black, brightening as usual.
-class GridWarpBadPicture : public ::testing::TestWithParam<int> {};
+class GridWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
 
 TEST_P(GridWarpBadPicture, DrawsBlackAndBrightens)
 {
     WarpScope scope;
-    const std::vector<uint8_t> colours = spreadPalette();
-    switch (GetParam()) {
-    case 0: // no file
-        break;
-    case 1:
-        savePicture("data/krid4.raw", 128, 128, 16, colours, scatteredBytes(32768, 5));
-        break;
-    case 2:
-        savePicture("data/krid4.raw", 128, 128, 8, colours, scatteredBytes(16383, 5));
-        break;
-    case 3: // shorter than its palette
-        savePicture("data/krid4.raw", 128, 128, 8, std::vector<uint8_t>(100, 1), {});
-        break;
-    }
+    saveBadPicture("data/krid4.raw", 128, GetParam());
     gridWarpSetUp();
-    const uint32_t times[] = {60000, 75929};
-    const uint16_t colour[] = {0x0000, 0x4924};
-    for (int i = 0; i < 2; i++) {
-        gridWarpRender(scope.surface, times[i]);
-        for (int y = 0; y < 320; y++)
-            for (int x = 0; x < 240; x++)
-                ASSERT_EQ(colour[i], pixelAt(scope.surface, x, y)) << x << ", " << y << " at " << times[i];
-    }
+    gridWarpRender(scope.surface, 60000);
+    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
+    gridWarpRender(scope.surface, 75929);
+    EXPECT_TRUE(screenIs(scope.surface, 0x4924));
     gridWarpTearDown();
 }
 
-INSTANTIATE_TEST_SUITE_P(MissingNot8BitOrShort, GridWarpBadPicture, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Unusable, GridWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
 
 TEST(GridWarpPicture, ExactlyOneTextureOfPixelsIsEnough)
 {
