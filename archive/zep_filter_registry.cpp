@@ -5,7 +5,14 @@
 // linker always keeps it, and with it the two static objects whose
 // constructors fill the registry. Defined in one file, their construction
 // order is fixed: zlib first, then None, so the registry reads None, ZLIB.
+// The build also asks the linker for ZEPBuiltInFiltersLinked, so even a
+// program that never touches the registry carries both filters.
 #include "archive/zep_filter.h"
+
+extern "C" {
+extern const int ZEPBuiltInFiltersLinked;
+const int ZEPBuiltInFiltersLinked = 1;
+}
 
 namespace {
 
