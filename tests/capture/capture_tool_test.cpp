@@ -10,6 +10,7 @@
 #include "tests/support/test_surface.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_pixels.h"
+#include "tools/capture/video_pipe.h"
 
 namespace {
 
@@ -272,6 +273,57 @@ TEST_F(CaptureTool, SameSeedGivesTheSameFrames)
     ASSERT_EQ(first.status, 0) << first.errors;
     EXPECT_EQ(std::count(first.output.begin(), first.output.end(), '\n'), 201);
     EXPECT_EQ(first.output, second.output);
+}
+
+// What ffprobe says of a file's streams, one "key=value|..." line each.
+std::string probeStreams(const std::string &path)
+{
+    const std::string command = "ffprobe -v error -show_entries "
+                                "stream=codec_type,codec_name,width,height,pix_fmt,r_frame_rate,nb_frames "
+                                "-of compact=p=0 '" + path + "'";
+    std::string streams;
+    FILE *probe = popen(command.c_str(), "r");
+    if (!probe)
+        return streams;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, probe))
+        streams += buffer;
+    pclose(probe);
+    return streams;
+}
+
+// A second of video, watchable anywhere: H.264 in yuv420p at 50 frames per
+// second, three times the demo's size; the music comes along when the run
+// directory has it, from the demo time the video starts at.
+TEST_F(CaptureTool, VideoIsH264ScaledThreeTimesWithTheMusicWhenThere)
+{
+    if (!findOnPath("ffmpeg") || !findOnPath("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string run = scratch + "/run";
+    ASSERT_EQ(mkdir(run.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(RUN_DIR "/pexavine.dat", (run + "/pexavine.dat").c_str()), 0);
+    const std::vector<std::string> range = {"--from", "20000", "--to", "21000", "--format", "mp4",
+                                            "--out"};
+    // 51 frames: 20000, 20020, ..., 21000.
+    const std::string video = "codec_name=h264|codec_type=video|width=720|height=960|"
+                              "pix_fmt=yuv420p|r_frame_rate=50/1|nb_frames=51";
+
+    std::vector<std::string> args = range;
+    args.push_back(scratch + "/silent.mp4");
+    ToolResult result = runCaptureTool(args, run);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(probeStreams(scratch + "/silent.mp4"), video + "\n");
+
+    const std::string makeMusic = "ffmpeg -v error -f lavfi -i sine=frequency=440:duration=30 '" +
+                                  run + "/music.mp3'";
+    ASSERT_EQ(system(makeMusic.c_str()), 0);
+    args = range;
+    args.push_back(scratch + "/music.mp4");
+    result = runCaptureTool(args, run);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string streams = probeStreams(scratch + "/music.mp4");
+    EXPECT_NE(streams.find(video), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=aac|codec_type=audio"), std::string::npos) << streams;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ bool startVideoPipe(VideoPipe *video, const std::string &path, uint32_t stepMs, 
                                  "-c:a", "aac", "-b:a", "192k", "-shortest"});
     }
     args.insert(args.end(), {"-vf", "scale=720:960:flags=neighbor", "-c:v", "libx264",
-                             "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
+                             "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p",
                              "-movflags", "+faststart", path});
     std::vector<char *> argv;
     for (std::string &arg : args)
