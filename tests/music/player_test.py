@@ -110,9 +110,14 @@ class Demo:
         if home:
             extra["HOME"] = home
         self.setting = setting
+        # Output goes to a file, not a pipe: a player that outlives the demo
+        # keeps the demo's descriptors open.
+        self.output_path = os.path.join(os.path.dirname(setting.work), "output")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([options.demo], cwd=setting.work, env=display.env(extra),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        with open(self.output_path, "wb") as output:
+            self.process = subprocess.Popen([options.demo], cwd=setting.work,
+                                            env=display.env(extra), stdout=output,
+                                            stderr=subprocess.STDOUT)
         self.output = b""
 
     def wait_for_frames(self, timeout=30.0):
@@ -129,13 +134,14 @@ class Demo:
 
     def finish(self, timeout):
         try:
-            out, err = self.process.communicate(timeout=timeout)
+            self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
-            out, err = self.process.communicate()
+            self.process.wait()
             check(False, "the demo did not end within %d s" % timeout)
         self.elapsed = time.monotonic() - self.started
-        self.output = out + err
+        with open(self.output_path, "rb") as output:
+            self.output = output.read()
         return self.process.returncode
 
     def player_pid(self):
@@ -379,7 +385,8 @@ def main():
         print(__doc__)
         return 2
     options = Options()
-    case, options.demo, options.trace_library, options.run_dir = sys.argv[1:]
+    case = sys.argv[1]
+    options.demo, options.trace_library, options.run_dir = map(os.path.abspath, sys.argv[2:])
     # Orphans of the demo (its killed player) come to this process, which
     # can then see how they ended.
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
