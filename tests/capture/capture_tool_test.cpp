@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <png.h>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "tests/capture/tool_process.h"
@@ -28,6 +29,7 @@ TEST(CaptureOptions, DefaultsRenderTheIdealRunIntoPictures)
     EXPECT_EQ(options.from, 0u);
     EXPECT_EQ(options.to, 100000u);
     EXPECT_EQ(options.step, 20u);
+    EXPECT_EQ(options.every, 1u);
     EXPECT_EQ(options.seed, 1u);
     EXPECT_EQ(options.format, FORMAT_PNG);
     EXPECT_EQ(options.out, "frames");
@@ -37,7 +39,7 @@ TEST(CaptureOptions, ReadsValuesInBothSpellings)
 {
     CaptureOptions options;
     std::string error;
-    ASSERT_EQ(parse({"--from", "12434", "--to=22731", "--step", "60", "--seed=7", "--format",
+    ASSERT_EQ(parse({"--from", "12434", "--to=22731", "--step", "60", "--every=5", "--seed=7", "--format",
                      "rgb565", "--out=/tmp/x"},
                     &options, &error),
               PARSE_RUN)
@@ -45,6 +47,7 @@ TEST(CaptureOptions, ReadsValuesInBothSpellings)
     EXPECT_EQ(options.from, 12434u);
     EXPECT_EQ(options.to, 22731u);
     EXPECT_EQ(options.step, 60u);
+    EXPECT_EQ(options.every, 5u);
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.format, FORMAT_RGB565);
     EXPECT_EQ(options.out, "/tmp/x");
@@ -68,6 +71,7 @@ TEST(CaptureOptions, RejectsBadInputWithAMessageNamingIt)
         {{"--from"}, "--from"},
         {{"--step", "0"}, "--step"},
         {{"--step", "-20"}, "-20"},
+        {{"--every", "0"}, "--every"},
         {{"--to", "12ms"}, "12ms"},
         {{"--to", ""}, "--to"},
         {{"--seed", "4294967296"}, "4294967296"},
@@ -261,6 +265,31 @@ TEST_F(CaptureTool, PicturesRawFramesAndDigestsAgree)
         expectedDigests += line;
     }
     EXPECT_EQ(digests, expectedDigests);
+}
+
+TEST_F(CaptureTool, EveryWritesEveryNthFrameAndTheLastOfTheSameRun)
+{
+    const std::vector<std::string> range = {"--from", "12000", "--to", "13100", "--format",
+                                            "digest"};
+    std::vector<std::string> args = range;
+    const ToolResult all = runCaptureTool(args, RUN_DIR);
+    args.insert(args.end(), {"--every", "10"});
+    const ToolResult some = runCaptureTool(args, RUN_DIR);
+    ASSERT_EQ(all.status, 0) << all.errors;
+    ASSERT_EQ(some.status, 0) << some.errors;
+    // Every frame is still rendered; only the writing is thinned out.
+    EXPECT_NE(some.errors.find("56 frames"), std::string::npos) << some.errors;
+
+    std::string expected;
+    std::istringstream lines(all.output);
+    std::string line;
+    for (int frame = 0; std::getline(lines, line); frame++) {
+        if (frame % 10 == 0 || frame == 55)
+            expected += line + "\n";
+    }
+    EXPECT_EQ(some.output.substr(0, 6), "12000 ");
+    EXPECT_EQ(std::count(some.output.begin(), some.output.end(), '\n'), 7);
+    EXPECT_EQ(some.output, expected);
 }
 
 TEST_F(CaptureTool, SameSeedGivesTheSameFrames)

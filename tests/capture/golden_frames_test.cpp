@@ -56,19 +56,17 @@ TEST(GoldenFrames, WholeTimelineMatchesTheRecordedDigests)
     ASSERT_EQ(golden.begin()->first, 0u);
     ASSERT_EQ(golden.rbegin()->first, 100000u);
 
-    const ToolResult run = runCaptureTool({"--format", "digest"}, RUN_DIR);
+    const ToolResult run = runCaptureTool({"--format", "digest", "--every", "10"}, RUN_DIR);
     ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_NE(run.errors.find("5001 frames"), std::string::npos) << run.errors;
     Digests rendered;
     std::vector<unsigned> order;
     ASSERT_TRUE(parseDigests(run.output, &rendered, &order));
-    ASSERT_EQ(order.size(), 5001u);
+    ASSERT_EQ(order.size(), 501u);
 
     int differing = 0;
     std::ostringstream report;
-    for (size_t frame = 0; frame < order.size(); frame++) {
-        if (frame % 10 != 0 && frame + 1 != order.size())
-            continue;
-        const unsigned time = order[frame];
+    for (const unsigned time : order) {
         const auto expected = golden.find(time);
         if (expected == golden.end()) {
             ADD_FAILURE() << "no recorded digest for demo time " << time;

@@ -66,7 +66,8 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
         }
 
         const bool known = name == "--from" || name == "--to" || name == "--step" ||
-                           name == "--seed" || name == "--format" || name == "--out";
+                           name == "--every" || name == "--seed" || name == "--format" ||
+                           name == "--out";
         if (!known)
             return fail(error, "unknown option '" + name + "' (see --help)");
         if (!hasValue) {
@@ -95,6 +96,10 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
             if (number == 0)
                 return fail(error, "option --step must be at least 1");
             options->step = static_cast<uint32_t>(number);
+        } else if (name == "--every") {
+            if (number == 0)
+                return fail(error, "option --every must be at least 1");
+            options->every = static_cast<uint32_t>(number);
         } else {
             options->seed = static_cast<unsigned>(number);
         }
@@ -125,8 +130,9 @@ const char *defaultOutput(CaptureFormat format)
 
 const char *captureUsage()
 {
-    return "Usage: pexavine-capture [--from MS] [--to MS] [--step MS] [--seed N]\n"
-           "                        [--format png|rgb565|mp4|digest|none] [--out PATH]\n"
+    return "Usage: pexavine-capture [--from MS] [--to MS] [--step MS] [--every N]\n"
+           "                        [--seed N] [--format png|rgb565|mp4|digest|none]\n"
+           "                        [--out PATH]\n"
            "\n"
            "Renders the demo without a display, frame by frame, through its own timeline.\n"
            "Run it in a run directory, like the demo: it reads \"pexavine.dat\" or, without\n"
@@ -136,6 +142,8 @@ const char *captureUsage()
            "  --to MS      demo time of the last frame, included (default 100000)\n"
            "  --step MS    demo time between frames (default 20: the ideal run at 50\n"
            "               frames per second, 5001 frames)\n"
+           "  --every N    write only every Nth rendered frame, counting from the first,\n"
+           "               and the last (default 1: all); the others are still rendered\n"
            "  --seed N     seed of the random generator in place of the clock (default 1),\n"
            "               so that every run gives the same frames\n"
            "  --format F   png     PATH/NNNNNN.png per frame, NNNNNN the demo time\n"

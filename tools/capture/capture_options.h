@@ -16,6 +16,7 @@ struct CaptureOptions {
     uint32_t from = 0;
     uint32_t to = 100000;
     uint32_t step = 20;
+    uint32_t every = 1;  // output every Nth rendered frame and the last
     unsigned seed = 1;
     CaptureFormat format = FORMAT_NONE;
     std::string out;  // empty: the format's default

@@ -73,7 +73,9 @@ int runCapture(const CaptureOptions &options)
         const Clock::time_point before = Clock::now();
         renderFrame();
         rendering += Clock::now() - before;
-        if (!writeFrameOutput(output.get(), demoTime, screenSurface, &error)) {
+        const bool last = t + options.step > options.to;
+        if ((done % options.every == 0 || last) &&
+            !writeFrameOutput(output.get(), demoTime, screenSurface, &error)) {
             ok = false;
             break;
         }

@@ -96,8 +96,9 @@ bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::st
         if (!canCreateFile(output->path, error))
             return false;
         const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
-        return startVideoPipe(&output->video, output->path, options.step, options.from, music,
-                              error);
+        // Frames left out by --every still take their time in the video.
+        const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
+        return startVideoPipe(&output->video, output->path, frameMs, options.from, music, error);
     }
     case FORMAT_NONE:
         break;

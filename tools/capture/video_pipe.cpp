@@ -29,14 +29,14 @@ bool findOnPath(const char *program)
     return false;
 }
 
-bool startVideoPipe(VideoPipe *video, const std::string &path, uint32_t stepMs, uint32_t fromMs,
+bool startVideoPipe(VideoPipe *video, const std::string &path, uint64_t frameMs, uint32_t fromMs,
                     const char *music, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
         *error = "ffmpeg is not on the PATH (Debian package ffmpeg)";
         return false;
     }
-    const std::string rate = "1000/" + std::to_string(stepMs);
+    const std::string rate = "1000/" + std::to_string(frameMs);
     char musicStart[32];
     snprintf(musicStart, sizeof musicStart, "%u.%03u", fromMs / 1000, fromMs % 1000);
 

@@ -15,11 +15,11 @@ struct VideoPipe {
 // True when a program of that name is on the PATH.
 bool findOnPath(const char *program);
 
-// Starts ffmpeg writing `path`: 240 x 320 frames at 1000 / `stepMs` frames
+// Starts ffmpeg writing `path`: 240 x 320 frames at 1000 / `frameMs` frames
 // per second, scaled x3 with nearest-neighbour so pixels stay sharp,
 // yuv420p for common players. When `music` is given its sound is muxed in
 // from `fromMs` on, cut at the end of the video.
-bool startVideoPipe(VideoPipe *video, const std::string &path, uint32_t stepMs, uint32_t fromMs,
+bool startVideoPipe(VideoPipe *video, const std::string &path, uint64_t frameMs, uint32_t fromMs,
                     const char *music, std::string *error);
 
 // Sends one frame of 240 x 320 RGB888 pixels.
