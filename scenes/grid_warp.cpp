@@ -69,6 +69,54 @@ void releasePicture()
     picture = nullptr;
 }
 
+// Eight 16-bit lanes, one per row of a cell. GCC and Clang turn the
+// arithmetic on it into vector instructions wherever the processor has
+// them, and into plain integer code where it has none.
+typedef uint16_t CellLanes __attribute__((vector_size(16)));
+
+inline CellLanes splat(uint32_t value)
+{
+    const uint16_t lane = static_cast<uint16_t>(value);
+    return CellLanes{lane, lane, lane, lane, lane, lane, lane, lane};
+}
+
+// fillWarpCell for the grid's own 8 x 8 cells. Over eight rows and eight
+// columns every division of the general fill is exact: edge steps and
+// spans are whole texels divided by 8, so every coordinate the fill
+// reaches is a whole number of eighths of a texel. Only the texture's
+// seven integer bits and the three bits below them decide a texel, so the
+// cell is worked out in eighths, modulo 2^16, all eight rows at once:
+// lane y holds row y, and each step moves every row one column on.
+inline void fillCell8(uint8_t *row, const uint8_t *texels,
+                      int32_t uTL, int32_t vTL, int32_t uTR, int32_t vTR,
+                      int32_t uBL, int32_t vBL, int32_t uBR, int32_t vBR)
+{
+    // Unsigned arithmetic wraps like the 16.16 sums of the general fill.
+    const auto eighths = [](int32_t whole) { return static_cast<uint32_t>(whole) << 3; };
+    const auto change = [](int32_t from, int32_t to) {
+        return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
+    };
+    const CellLanes rowNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+    CellLanes u = splat(eighths(uTL)) + rowNumbers * splat(change(uTL, uBL));
+    CellLanes v = splat(eighths(vTL)) + rowNumbers * splat(change(vTL, vBL));
+    const CellLanes rightU = splat(eighths(uTR)) + rowNumbers * splat(change(uTR, uBR));
+    const CellLanes rightV = splat(eighths(vTR)) + rowNumbers * splat(change(vTR, vBR));
+    // Each row's span rounded down to whole texels, over 8 columns.
+    const CellLanes du = (rightU - u) >> 3;
+    const CellLanes dv = (rightV - v) >> 3;
+
+    // Texel offsets, column by column: (v >> 3 & 127) * 128 + (u >> 3 & 127).
+    CellLanes offsets[CELL_SIZE];
+    for (int32_t x = 0; x < CELL_SIZE; x++) {
+        offsets[x] = ((v << 4) & 0x3F80) | ((u >> 3) & 127);
+        u += du;
+        v += dv;
+    }
+    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH)
+        for (int32_t x = 0; x < CELL_SIZE; x++)
+            row[x] = texels[offsets[x][y]];
+}
+
 inline uint32_t brightenChannel(uint32_t value, uint32_t step, uint32_t maximum)
 {
     value += step;
@@ -104,6 +152,10 @@ void fillWarpCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
     const int32_t columns = right - left + 1;
     if (!target || rows <= 0 || columns <= 0)
         return;
+    if (rows == CELL_SIZE && columns == CELL_SIZE) {
+        fillCell8(target + SCREEN_WIDTH * top + left, texture, uTL, vTL, uTR, vTR, uBL, vBL, uBR, vBR);
+        return;
+    }
 
     uint32_t leftU = toFixed(uTL), leftV = toFixed(vTL);
     uint32_t rightU = toFixed(uTR), rightV = toFixed(vTR);
@@ -211,9 +263,9 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
         const int32_t top = CELL_SIZE * row + FRAME_WIDTH;
         for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
             const int32_t left = CELL_SIZE * column + FRAME_WIDTH;
-            fillWarpCell(left, top, left + CELL_SIZE - 1, top + CELL_SIZE - 1,
-                         above[column].u, above[column].v, above[column + 1].u, above[column + 1].v,
-                         below[column].u, below[column].v, below[column + 1].u, below[column + 1].v);
+            fillCell8(target + SCREEN_WIDTH * top + left, texture,
+                      above[column].u, above[column].v, above[column + 1].u, above[column + 1].v,
+                      below[column].u, below[column].v, below[column + 1].u, below[column + 1].v);
         }
     }
 
