@@ -7,7 +7,7 @@
 #include "tools/assets/art.h"
 #include "tools/assets/asset_set.h"
 #include "tools/assets/font.h"
-#include "tools/assets/png_writer.h"
+#include "tools/common/png_file.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ std::string baseName(const char *name)
 
 bool save(const std::string &path, const Canvas &canvas)
 {
-    if (writeRgbPng(path, canvas.width, canvas.height, canvas.rgb))
+    if (writePngFile(path.c_str(), canvas.rgb.data(), canvas.width, canvas.height, 6))
         return true;
     fprintf(stderr, "pexavine-assets: cannot write %s\n", path.c_str());
     return false;

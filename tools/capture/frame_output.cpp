@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/capture/png_file.h"
+#include "tools/common/png_file.h"
 
 namespace {
+
+// Frames are many and similar: fast compression is worth more than bytes.
+constexpr int FRAME_PNG_LEVEL = 3;
 
 // mkdir -p: every missing directory along `path`.
 bool makeDirectories(const std::string &path, std::string *error)
@@ -125,7 +128,7 @@ bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *sur
     case FORMAT_PNG: {
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
         const std::string path = framePath(output, time, "png");
-        if (!writePngFile(path.c_str(), output->rgb888, 240, 320)) {
+        if (!writePngFile(path.c_str(), output->rgb888, 240, 320, FRAME_PNG_LEVEL)) {
             *error = "cannot write " + path;
             return false;
         }

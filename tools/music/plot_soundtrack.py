@@ -3,7 +3,7 @@
 and the fire scene's flashes marked, and a spectrogram (through sox).
 
 usage: plot_soundtrack.py MUSIC.wav OUT_DIR
-writes OUT_DIR/music-waveform.png and OUT_DIR/music-spectrogram.png"""
+writes OUT_DIR/music-waveform.png and OUT_DIR/music-frequencies.png"""
 
 import array
 import os
@@ -72,7 +72,7 @@ def main():
     waveform(samples, rate, os.path.join(out_dir, "music-waveform.png"))
     subprocess.run(["sox", source, "-n", "remix", "-", "rate", "16k", "spectrogram", "-x", "1600",
                     "-y", "360", "-z", "90", "-t", "Pexavine soundtrack", "-c", "pexavine-music",
-                    "-o", os.path.join(out_dir, "music-spectrogram.png")], check=True)
+                    "-o", os.path.join(out_dir, "music-frequencies.png")], check=True)
     return 0
 
 

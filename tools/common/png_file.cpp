@@ -1,9 +1,9 @@
-#include "tools/capture/png_file.h"
+#include "tools/common/png_file.h"
 
 #include <cstdio>
 #include <png.h>
 
-bool writePngFile(const char *path, const uint8_t *rgb888, int width, int height)
+bool writePngFile(const char *path, const uint8_t *rgb888, int width, int height, int level)
 {
     FILE *file = fopen(path, "wb");
     if (!file)
@@ -22,8 +22,7 @@ bool writePngFile(const char *path, const uint8_t *rgb888, int width, int height
         return false;
     }
     png_init_io(png, file);
-    // Frames are many and similar: fast compression is worth more than bytes.
-    png_set_compression_level(png, 3);
+    png_set_compression_level(png, level);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
