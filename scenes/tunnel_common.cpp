@@ -24,16 +24,37 @@ inline uint32_t entryAt(const uint8_t *p)
     return p[0] | static_cast<uint32_t>(p[1]) << 8;
 }
 
-// Window 2 of the quadruple tunnel: texture row forward, column backward.
+// Window 2 of the quadruple tunnel: texture row forward, column backward,
+// high byte * 256 minus low byte. Taken from the whole entry, so the
+// compiler keeps it in 16-bit lanes.
 inline uint32_t mirroredEntryAt(const uint8_t *p)
 {
-    return (static_cast<uint32_t>(p[1]) << 8) - p[0];
+    const uint32_t entry = entryAt(p);
+    return (entry & 0xFF00) - (entry & 0x00FF);
 }
 
 // Address of the table entry under screen pixel (0, y) of a window.
 inline const uint8_t *windowRow(const uint8_t *table, TunnelWindow window, int y)
 {
     return table + (window.row + y) * TABLE_STRIDE + window.column * 2;
+}
+
+// The texel reads of one row, eight a round: the row length is a multiple
+// of 8, and unrolled the loop costs little beyond the reads themselves.
+inline void readTexels(uint8_t *indices, const uint16_t *sums, const uint8_t *texels)
+{
+    for (int x = 0; x < SCREEN_WIDTH; x += 8) {
+        indices[0] = texels[sums[0]];
+        indices[1] = texels[sums[1]];
+        indices[2] = texels[sums[2]];
+        indices[3] = texels[sums[3]];
+        indices[4] = texels[sums[4]];
+        indices[5] = texels[sums[5]];
+        indices[6] = texels[sums[6]];
+        indices[7] = texels[sums[7]];
+        indices += 8;
+        sums += 8;
+    }
 }
 
 inline int channelMin(int value, int limit)
@@ -109,8 +130,7 @@ void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texel
         const uint8_t *b = windowRow(table, windows[1], y);
         for (int x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + entryAt(b + 2 * x) + offset);
-        for (int x = 0; x < SCREEN_WIDTH; x++)
-            indices[x] = texels[sums[x]];
+        readTexels(indices, sums, texels);
         indices += SCREEN_WIDTH;
     }
 }
@@ -127,8 +147,7 @@ void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texel
         for (int x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + mirroredEntryAt(b + 2 * x) +
                                             entryAt(c + 2 * x) + entryAt(d + 2 * x) + offset);
-        for (int x = 0; x < SCREEN_WIDTH; x++)
-            indices[x] = texels[sums[x]];
+        readTexels(indices, sums, texels);
         indices += SCREEN_WIDTH;
     }
 }
