@@ -19,6 +19,9 @@ import tempfile
 import time
 import wave
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from virtual_display import Display  # noqa: E402
+
 PR_SET_CHILD_SUBREAPER = 36
 STAND_IN = """#!/bin/sh
 { echo "$$"; pwd -P; printf '%s\\n' "$@"; } > CALLS/call.$$
@@ -33,43 +36,6 @@ def check(condition, message):
         failures.append(message)
         print("FAIL: " + message)
     return condition
-
-
-class Display:
-    """An Xvfb server on a free display number, optionally with openbox."""
-
-    def __init__(self, window_manager=False):
-        read_fd, write_fd = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "240x320x24", "-noreset",
-             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd, "rb") as pipe:
-            number = pipe.readline().decode().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-        self.manager = None
-        if window_manager:
-            self.manager = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-
-    def env(self, extra=None):
-        env = dict(os.environ, DISPLAY=self.name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(extra or {})
-        return env
-
-    def run(self, args):
-        return subprocess.run(args, env=self.env(), capture_output=True, text=True)
-
-    def close(self):
-        for process in (self.manager, self.server):
-            if process:
-                process.terminate()
-                process.wait()
 
 
 class Setting:

@@ -12,46 +12,8 @@ import sys
 import tempfile
 import time
 
-SCREEN = "240x320x24"
-
-
-class Display:
-    """An Xvfb server on a free display number, optionally with openbox."""
-
-    def __init__(self, screen=SCREEN, window_manager=False):
-        read_fd, write_fd = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.name = ":" + number.decode().strip()
-        self.manager = None
-        if window_manager:
-            self.manager = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-
-    def env(self, extra=None):
-        env = dict(os.environ, DISPLAY=self.name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(extra or {})
-        return env
-
-    def run(self, args, text=True):
-        return subprocess.run(args, env=self.env(), capture_output=True, text=text)
-
-    def close(self):
-        for process in (self.manager, self.server):
-            if process:
-                process.terminate()
-                process.wait()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from virtual_display import Display  # noqa: E402
 
 
 def demo_env(display, options):
