@@ -29,6 +29,8 @@ void BM_LineRunFrame(benchmark::State &state)
     uint16_t *pixels = static_cast<uint16_t *>(surface->pixels);
 
     // Start the mode at its first frame so local time matches the demo's.
+    // The sine table is built here, outside the frames counted.
+    lineRunSineTable();
     lineRunResetState();
     lineRunRender(pixels, frame.modeStart, frame.mode);
     for (auto _ : state) {

@@ -11,8 +11,15 @@ import sys
 import tempfile
 
 # Benchmark name pattern -> (function that draws one frame, calls per frame).
+# The first pattern that matches a name wins, so the kernels come before
+# the scenes whose names they share.
 FUNCTIONS = [
     (r"sdlblit", "SDL_UpperBlit", 1),
+    (r"tunnelpairkernel", "drawTunnelPair(", 1),
+    (r"tunnelquadkernel", "drawTunnelQuad(", 1),
+    (r"fillwarpcells", "fillWarpCell(", 29 * 39),
+    (r"lensblit", "drawLens(", 1),
+    (r"buildfirewarptable", "buildFireWarpTable(", 1),
     (r"blitindexed", "blitIndexed(", 1),
     (r"clearscreen", "clearScreen(", 1),
     (r"additivelines(\d+)", "drawAdditiveLine(", None),
