@@ -25,7 +25,7 @@ constexpr int32_t PALE_FLASH_DONE = 1;
 IndexedImage *picture = nullptr;
 const uint8_t *texture = nullptr;        // 256 x 256 texels, row by row
 const uint16_t *texturePalette = nullptr; // the picture's palette565
-int32_t *warpTable = nullptr;
+uint16_t *warpTable = nullptr; // texel offsets, one per screen pixel
 uint16_t *workingPalette = nullptr;
 uint8_t *target = nullptr; // the shared index buffer
 int32_t flashTime = FIRE_FIRST_FLASH_TIME;
@@ -75,26 +75,39 @@ int32_t ballTexel(int32_t offset, float height, int32_t centre)
     return (static_cast<int32_t>(position) + 256) & 255;
 }
 
+// The warp table's entry for screen pixel (x, y): a texel offset v * 256 + u.
+int32_t warpEntry(int32_t x, int32_t y)
+{
+    const int32_t dx = x - BALL_CENTRE_X;
+    const int32_t dy = y - BALL_CENTRE_Y;
+    // A ball of radius 140 seen inside 135 pixels, a surface receding from
+    // one of radius 130 outside.
+    const int32_t radiusSquared = dx * dx + dy * dy <= 135 * 135 ? 140 * 140 : 130 * 130;
+    const int32_t q = std::abs(radiusSquared - dy * dy - dx * dx);
+    float height = static_cast<float>(std::sqrt(static_cast<double>(q)));
+    if (height == 0.0f)
+        height = 0.001f;
+    const int32_t u = ballTexel(dx, height, BALL_CENTRE_X);
+    const int32_t v = ballTexel(dy, height, BALL_CENTRE_Y);
+    return v * 256 + u;
+}
+
+// The scene's own copy of the table: every entry fits in 16 bits, and 16-bit
+// sums wrap into the texture by themselves.
+void buildShortWarpTable(uint16_t *table)
+{
+    for (int32_t y = 0; y < 320; y++)
+        for (int32_t x = 0; x < 240; x++)
+            *table++ = static_cast<uint16_t>(warpEntry(x, y));
+}
+
 } // namespace
 
 void buildFireWarpTable(int32_t *table)
 {
-    for (int32_t y = 0; y < 320; y++) {
-        for (int32_t x = 0; x < 240; x++) {
-            const int32_t dx = x - BALL_CENTRE_X;
-            const int32_t dy = y - BALL_CENTRE_Y;
-            // A ball of radius 140 seen inside 135 pixels, a surface
-            // receding from one of radius 130 outside.
-            const int32_t radiusSquared = dx * dx + dy * dy <= 135 * 135 ? 140 * 140 : 130 * 130;
-            const int32_t q = std::abs(radiusSquared - dy * dy - dx * dx);
-            float height = static_cast<float>(std::sqrt(static_cast<double>(q)));
-            if (height == 0.0f)
-                height = 0.001f;
-            const int32_t u = ballTexel(dx, height, BALL_CENTRE_X);
-            const int32_t v = ballTexel(dy, height, BALL_CENTRE_Y);
-            *table++ = v * 256 + u;
-        }
-    }
+    for (int32_t y = 0; y < 320; y++)
+        for (int32_t x = 0; x < 240; x++)
+            *table++ = warpEntry(x, y);
 }
 
 uint32_t fireScrollOffset(uint32_t t)
@@ -137,9 +150,9 @@ void fireWarpSetUp()
         texturePalette = blackPalette;
     }
 
-    warpTable = new (std::nothrow) int32_t[FIRE_WARP_ENTRIES];
+    warpTable = new (std::nothrow) uint16_t[FIRE_WARP_ENTRIES];
     if (warpTable)
-        buildFireWarpTable(warpTable);
+        buildShortWarpTable(warpTable);
     target = indexBuffer;
     workingPalette = new (std::nothrow) uint16_t[256];
     if (workingPalette)
@@ -153,19 +166,29 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
         return;
 
     // Adding the offset to the whole entry lets a column that runs past 255
-    // carry into the next row; the mask wraps the sum into the texture.
-    const uint32_t offset = fireScrollOffset(t);
+    // carry into the next row; the 16-bit sum wraps into the texture. Each
+    // row goes in two passes: the sums, which the compiler forms several at
+    // a time, then the texel reads, eight a round.
+    const uint16_t offset = static_cast<uint16_t>(fireScrollOffset(t));
     const uint8_t *const texels = texture;
-    const int32_t *warp = warpTable;
+    const uint16_t *warp = warpTable;
     uint8_t *out = target;
-    uint8_t *const end = target + FIRE_WARP_ENTRIES;
-    while (out != end) {
-        out[0] = texels[(static_cast<uint32_t>(warp[0]) + offset) & 0xFFFFu];
-        out[1] = texels[(static_cast<uint32_t>(warp[1]) + offset) & 0xFFFFu];
-        out[2] = texels[(static_cast<uint32_t>(warp[2]) + offset) & 0xFFFFu];
-        out[3] = texels[(static_cast<uint32_t>(warp[3]) + offset) & 0xFFFFu];
-        out += 4;
-        warp += 4;
+    uint16_t sums[SCREEN_WIDTH];
+    for (int32_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (int32_t x = 0; x < SCREEN_WIDTH; x++)
+            sums[x] = static_cast<uint16_t>(warp[x] + offset);
+        for (int32_t x = 0; x < SCREEN_WIDTH; x += 8) {
+            out[x] = texels[sums[x]];
+            out[x + 1] = texels[sums[x + 1]];
+            out[x + 2] = texels[sums[x + 2]];
+            out[x + 3] = texels[sums[x + 3]];
+            out[x + 4] = texels[sums[x + 4]];
+            out[x + 5] = texels[sums[x + 5]];
+            out[x + 6] = texels[sums[x + 6]];
+            out[x + 7] = texels[sums[x + 7]];
+        }
+        warp += SCREEN_WIDTH;
+        out += SCREEN_WIDTH;
     }
 
     stepFirePalette(workingPalette, texturePalette, t, &flashTime);
