@@ -188,8 +188,8 @@ TEST_F(GridWarpTest, CellsMatchADirectEvaluationOfTheirCorners)
 TEST_F(GridWarpTest, EightByEightCellsMatchForCornersAcrossTheWholeRange)
 {
     // The grid's own cell size takes a path of its own: corners far apart,
-    // near the ends of the 32-bit range and on both sides of zero must
-    // still give the texels of a direct evaluation.
+    // far out in the 32-bit range and on both sides of zero must still give
+    // the texels of a direct evaluation.
     std::vector<uint8_t> expected(INDEX_BUFFER_SIZE, 0xEE);
     memset(indexBuffer, 0xEE, INDEX_BUFFER_SIZE);
     const std::vector<uint8_t> random = scatteredBytes(8 * 4 * 200, 7);
@@ -200,7 +200,8 @@ TEST_F(GridWarpTest, EightByEightCellsMatchForCornersAcrossTheWholeRange)
         for (int i = 0; i < 8; i++) {
             const uint8_t *b = &random[(n * 8 + i) * 4];
             const int32_t bits = int32_t(uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]);
-            values[i] = n % 6 == 5 ? bits : bits % 1000 * scales[n % 5];
+            // A quarter of the range keeps the reference's differences in 32 bits.
+            values[i] = n % 6 == 5 ? bits / 4 : bits % 1000 * scales[n % 5];
         }
         const Rect r{8 * (n % 30), 8 * (n / 30), 8 * (n % 30) + 7, 8 * (n / 30) + 7};
         fill(r, c);
