@@ -76,13 +76,12 @@ void drawAdditiveLine(uint16_t *pixels, int32_t x0, int32_t y0, int32_t x1, int3
         majorY = stepY;
     }
 
+    // Column 239 and row 319 are outside the line clip window. Both
+    // coordinates only ever move one way, so the points inside the window
+    // are one unbroken stretch of the walk: step to its first point without
+    // drawing, then draw until the walk leaves the window or ends.
     int32_t x = x0, y = y0;
-    for (int32_t i = 0; i < n; i++) {
-        // Column 239 and row 319 are outside the line clip window.
-        if (static_cast<uint32_t>(x) <= 238 && static_cast<uint32_t>(y) <= 318) {
-            uint16_t *p = pixels + y * stride + x;
-            *p = addSaturated565(*p, colour);
-        }
+    while (n > 0 && (static_cast<uint32_t>(x) > 238 || static_cast<uint32_t>(y) > 318)) {
         if (d < 0) {
             d += lessAdd;
             x += majorX;
@@ -91,6 +90,44 @@ void drawAdditiveLine(uint16_t *pixels, int32_t x0, int32_t y0, int32_t x1, int3
             d += moreAdd;
             x += stepX;
             y += stepY;
+        }
+        n--;
+    }
+    if (n <= 0)
+        return;
+
+    // Along the major axis the stretch ends at the window's edge, known
+    // now; the minor coordinate is checked each time it moves.
+    int32_t minor, minorStep, minorLimit, majorRoom;
+    if (majorY == 0) {
+        majorRoom = stepX > 0 ? 238 - x : x;
+        minor = y;
+        minorStep = stepY;
+        minorLimit = 318;
+    } else {
+        majorRoom = stepY > 0 ? 318 - y : y;
+        minor = x;
+        minorStep = stepX;
+        minorLimit = 238;
+    }
+    if (n > majorRoom + 1)
+        n = majorRoom + 1;
+    const int32_t lessPointerStep = majorX + majorY * stride;
+    const int32_t morePointerStep = stepX + stepY * stride;
+    uint16_t *p = pixels + y * stride + x;
+    for (;;) {
+        *p = addSaturated565(*p, colour);
+        if (--n == 0)
+            return;
+        if (d < 0) {
+            d += lessAdd;
+            p += lessPointerStep;
+        } else {
+            d += moreAdd;
+            p += morePointerStep;
+            minor += minorStep;
+            if (static_cast<uint32_t>(minor) > static_cast<uint32_t>(minorLimit))
+                return;
         }
     }
 }

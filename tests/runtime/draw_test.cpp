@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -68,6 +69,53 @@ TEST_F(DrawTest, LinesAreClippedToColumn238AndRow318PixelByPixel)
     for (int y = 0; y < 320; y++)
         for (int b = 480; b < 496; b++)
             ASSERT_EQ(0, bytes[y * 496 + b]);
+}
+
+// The line walked pixel by pixel, every point tested against the window:
+// the plain form the drawing routine must match.
+void referenceLine(uint16_t *pixels, int stride, int x0, int y0, int x1, int y1, uint16_t colour)
+{
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 > x1 ? -1 : 1, sy = y0 > y1 ? -1 : 1;
+    const bool xMajor = dx >= dy;
+    const int n = (xMajor ? dx : dy) + 1;
+    int d = xMajor ? 2 * dy - dx : 2 * dx - dy;
+    int x = x0, y = y0;
+    for (int i = 0; i < n; i++) {
+        if (x >= 0 && x <= 238 && y >= 0 && y <= 318) {
+            uint16_t &p = pixels[y * stride + x];
+            p = addSaturated565(p, colour);
+        }
+        if (d < 0) {
+            d += 2 * (xMajor ? dy : dx);
+            (xMajor ? x : y) += xMajor ? sx : sy;
+        } else {
+            d += 2 * (xMajor ? dy - dx : dx - dy);
+            x += sx;
+            y += sy;
+        }
+    }
+}
+
+TEST_F(DrawTest, LinesCrossingTheWindowEdgesMatchAPixelByPixelWalk)
+{
+    // Lines of every slope entering and leaving through each edge, lying
+    // wholly outside, or passing a corner.
+    std::vector<uint16_t> expected(248 * 320, 0);
+    uint32_t seed = 12345;
+    auto next = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+    };
+    for (int i = 0; i < 3000; i++) {
+        const int x0 = next(-80, 320), y0 = next(-80, 400);
+        const int spread = i % 3 == 0 ? 12 : 400;
+        const int x1 = x0 + next(-spread, spread), y1 = y0 + next(-spread, spread);
+        const uint16_t colour = static_cast<uint16_t>(next(0, 0xFFFF) & 0x1863);
+        drawAdditiveLine(pixels(), x0, y0, x1, y1, colour);
+        referenceLine(expected.data(), 248, x0, y0, x1, y1, colour);
+    }
+    ASSERT_EQ(0, memcmp(expected.data(), surface->pixels, expected.size() * 2));
 }
 
 TEST_F(DrawTest, ColoursAddPerChannelWithSaturation)
