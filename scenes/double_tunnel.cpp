@@ -44,19 +44,49 @@ void clearRows(SDL_Surface *surface, int32_t rows)
         memset(row, 0, static_cast<size_t>(surface->w) * 2);
 }
 
+// What a frame shows: the buffer's first `rows` rows from screen row
+// `screenRow` on through `palette`, and `blackRows` black rows at the top.
+struct Presentation {
+    const uint16_t *palette;
+    int32_t screenRow;
+    int32_t rows;
+    int32_t blackRows;
+};
+
 // The picture falls off the bottom of the screen, uncovering black.
-void presentClosing(SDL_Surface *surface, int32_t t)
+Presentation closingAt(int32_t t)
 {
     if (closeTime == 0)
         closeTime = t;
     const int64_t since = static_cast<int64_t>(t) - closeTime;
-    int64_t fall = since * since / 800;
-    if (fall <= SCREEN_HEIGHT - 1)
-        present(surface, texture.palette, static_cast<int32_t>(fall),
-                SCREEN_HEIGHT - static_cast<int32_t>(fall));
-    if (fall > SCREEN_HEIGHT)
-        fall = SCREEN_HEIGHT;
-    clearRows(surface, static_cast<int32_t>(fall));
+    const int64_t fall = since * since / 800;
+    Presentation shown{texture.palette, 0, 0, SCREEN_HEIGHT};
+    if (fall <= SCREEN_HEIGHT - 1) {
+        shown.screenRow = static_cast<int32_t>(fall);
+        shown.rows = SCREEN_HEIGHT - shown.screenRow;
+        shown.blackRows = shown.screenRow;
+    }
+    return shown;
+}
+
+Presentation presentationAt(int32_t t)
+{
+    if (t < BRIGHT_FROM) {
+        // The band opens from the middle, showing the top rows of the buffer.
+        int32_t rows = BAND_ROWS * ((t - firstFrameTime) / BAND_STEP_MS);
+        if (rows > SCREEN_HEIGHT)
+            rows = SCREEN_HEIGHT;
+        return Presentation{texture.palette, (SCREEN_HEIGHT - rows) / 2, rows, 0};
+    }
+    if (t < SWAPPED_FROM)
+        return Presentation{brightPalette, 0, SCREEN_HEIGHT, 0};
+    if (t < BRIGHT_AGAIN_FROM)
+        return Presentation{swappedPalette, 0, SCREEN_HEIGHT, 0};
+    if (t < PICTURE_AGAIN_FROM)
+        return Presentation{brightPalette, 0, SCREEN_HEIGHT, 0};
+    if (t < CLOSING_FROM)
+        return Presentation{texture.palette, 0, SCREEN_HEIGHT, 0};
+    return closingAt(t);
 }
 
 } // namespace
@@ -96,25 +126,11 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     const uint32_t offset = advanceTextureSlide(&slide, t);
     TunnelWindow windows[2];
     doubleTunnelWindows(t, windows);
-    drawTunnelPair(indexBuffer, table, texture.texels, windows, offset);
-
-    if (t < BRIGHT_FROM) {
-        // The band opens from the middle, showing the top rows of the buffer.
-        int32_t rows = BAND_ROWS * ((t - firstFrameTime) / BAND_STEP_MS);
-        if (rows > SCREEN_HEIGHT)
-            rows = SCREEN_HEIGHT;
-        present(surface, texture.palette, (SCREEN_HEIGHT - rows) / 2, rows);
-    } else if (t < SWAPPED_FROM) {
-        present(surface, brightPalette, 0, SCREEN_HEIGHT);
-    } else if (t < BRIGHT_AGAIN_FROM) {
-        present(surface, swappedPalette, 0, SCREEN_HEIGHT);
-    } else if (t < PICTURE_AGAIN_FROM) {
-        present(surface, brightPalette, 0, SCREEN_HEIGHT);
-    } else if (t < CLOSING_FROM) {
-        present(surface, texture.palette, 0, SCREEN_HEIGHT);
-    } else {
-        presentClosing(surface, t);
-    }
+    // The shown rows go onto the screen as the kernel draws them.
+    const Presentation shown = presentationAt(t);
+    drawTunnelPair(indexBuffer, table, texture.texels, windows, offset,
+                   tunnelScreen(surface, shown.palette, shown.screenRow, shown.rows));
+    clearRows(surface, shown.blackRows);
 }
 
 void doubleTunnelTearDown()

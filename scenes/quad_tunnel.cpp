@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "runtime/draw.h"
 #include "runtime/state.h"
 
 namespace {
@@ -70,14 +69,13 @@ void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     const uint32_t offset = advanceTextureSlide(&slide, t);
     TunnelWindow windows[4];
     quadTunnelWindows(t, windows);
-    drawTunnelQuad(indexBuffer, table, texture.texels, windows, offset);
 
-    // The rows above the sliding picture are left as they are.
+    // The picture's top rows are shown from row `top` down as they are
+    // drawn; the rows above the sliding picture are left as they are.
     const int32_t top = quadTunnelSlideIn(t - firstFrameTime);
     const uint16_t *palette = t < FLASH_FROM ? texture.palette : flashPalette;
-    if (top < SCREEN_HEIGHT)
-        blitIndexed(surface, indexBuffer, palette, top * surface->pitch / 2,
-                    static_cast<uint32_t>(SCREEN_HEIGHT - top));
+    drawTunnelQuad(indexBuffer, table, texture.texels, windows, offset,
+                   tunnelScreen(surface, palette, top, SCREEN_HEIGHT - top));
 
     // One fade step per rendered frame, seen from the next frame on.
     if (t >= FADE_FROM)

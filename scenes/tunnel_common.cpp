@@ -57,6 +57,39 @@ inline void readTexels(uint8_t *indices, const uint16_t *sums, const uint8_t *te
     }
 }
 
+// The texel reads of one row, also shown through the palette: the texels
+// are at hand, so the row is never read back.
+inline void readTexelsShown(uint8_t *indices, uint16_t *pixels, const uint16_t *sums,
+                            const uint8_t *texels, const uint16_t *colours)
+{
+    for (int x = 0; x < SCREEN_WIDTH; x += 8) {
+        const uint8_t a = texels[sums[0]], b = texels[sums[1]];
+        const uint8_t c = texels[sums[2]], d = texels[sums[3]];
+        const uint8_t e = texels[sums[4]], f = texels[sums[5]];
+        const uint8_t g = texels[sums[6]], h = texels[sums[7]];
+        indices[0] = a; indices[1] = b; indices[2] = c; indices[3] = d;
+        indices[4] = e; indices[5] = f; indices[6] = g; indices[7] = h;
+        pixels[0] = colours[a]; pixels[1] = colours[b];
+        pixels[2] = colours[c]; pixels[3] = colours[d];
+        pixels[4] = colours[e]; pixels[5] = colours[f];
+        pixels[6] = colours[g]; pixels[7] = colours[h];
+        indices += 8;
+        pixels += 8;
+        sums += 8;
+    }
+}
+
+// The second pass of a kernel's row: texel reads, shown on the screen while
+// rows to show remain.
+inline void finishRow(uint8_t *indices, const uint16_t *sums, const uint8_t *texels,
+                      int y, const TunnelScreen &screen)
+{
+    if (y < screen.rows)
+        readTexelsShown(indices, screen.pixels + y * screen.stride, sums, texels, screen.colours);
+    else
+        readTexels(indices, sums, texels);
+}
+
 inline int channelMin(int value, int limit)
 {
     return value < limit ? value : limit;
@@ -118,11 +151,24 @@ int32_t windowOffset(int32_t argument, double divisor, double amplitude, double 
     return offset < 0 ? 0 : (offset > limit ? limit : offset);
 }
 
+TunnelScreen tunnelScreen(SDL_Surface *surface, const uint16_t *colours, int32_t screenRow,
+                          int32_t rows)
+{
+    TunnelScreen screen;
+    if (rows <= 0)
+        return screen;
+    screen.pixels = static_cast<uint16_t *>(surface->pixels) + screenRow * surface->pitch / 2;
+    screen.stride = surface->pitch / 2;
+    screen.rows = rows < SCREEN_HEIGHT ? rows : SCREEN_HEIGHT;
+    screen.colours = colours;
+    return screen;
+}
+
 // Each row goes in two passes: first the sums of the whole row, sixteen
 // bits wide, which the compiler can form several at a time; then the texel
 // reads, which cannot be.
 void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
-                    const TunnelWindow windows[2], uint32_t offset)
+                    const TunnelWindow windows[2], uint32_t offset, const TunnelScreen &screen)
 {
     uint16_t sums[SCREEN_WIDTH];
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
@@ -130,13 +176,13 @@ void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texel
         const uint8_t *b = windowRow(table, windows[1], y);
         for (int x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + entryAt(b + 2 * x) + offset);
-        readTexels(indices, sums, texels);
+        finishRow(indices, sums, texels, y, screen);
         indices += SCREEN_WIDTH;
     }
 }
 
 void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
-                    const TunnelWindow windows[4], uint32_t offset)
+                    const TunnelWindow windows[4], uint32_t offset, const TunnelScreen &screen)
 {
     uint16_t sums[SCREEN_WIDTH];
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
@@ -147,7 +193,7 @@ void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texel
         for (int x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(entryAt(a + 2 * x) + mirroredEntryAt(b + 2 * x) +
                                             entryAt(c + 2 * x) + entryAt(d + 2 * x) + offset);
-        readTexels(indices, sums, texels);
+        finishRow(indices, sums, texels, y, screen);
         indices += SCREEN_WIDTH;
     }
 }

@@ -10,6 +10,7 @@
 //     freeTunnelTexture(&texture);
 #pragma once
 
+#include <SDL/SDL.h>
 #include <cstdint>
 
 struct IndexedImage;
@@ -58,15 +59,34 @@ struct TunnelWindow {
     int32_t row;    // 0..320
 };
 
+// Where a kernel also shows the first `rows` rows it draws, through
+// `colours`, as blitIndexed of those rows would: buffer row i goes to
+// `pixels` + i * `stride`. No rows (the default) shows nothing.
+struct TunnelScreen {
+    uint16_t *pixels = nullptr;
+    int32_t stride = 0;
+    int32_t rows = 0;
+    const uint16_t *colours = nullptr;
+};
+
+// Buffer rows 0..rows-1 shown from screen row `screenRow` on, as
+// blitIndexed(surface, buffer, colours, screenRow * pitch / 2, rows) draws
+// them. No rows when `rows` is 0 or less; at most a screen's height.
+TunnelScreen tunnelScreen(SDL_Surface *surface, const uint16_t *colours, int32_t screenRow,
+                          int32_t rows);
+
 // Index buffer byte 240y + x = texels[(e1 + e2 + offset) & 0xFFFF], with ek
-// the entry of window k under screen pixel (x, y).
+// the entry of window k under screen pixel (x, y). Showing the rows in the
+// same pass saves reading the buffer back for the blit.
 void drawTunnelPair(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
-                    const TunnelWindow windows[2], uint32_t offset);
+                    const TunnelWindow windows[2], uint32_t offset,
+                    const TunnelScreen &screen = TunnelScreen());
 
 // As drawTunnelPair with four windows, the second one mirrored: it adds its
 // high byte * 256 minus its low byte, so its texture column runs backwards.
 void drawTunnelQuad(uint8_t *indices, const uint8_t *table, const uint8_t *texels,
-                    const TunnelWindow windows[4], uint32_t offset);
+                    const TunnelWindow windows[4], uint32_t offset,
+                    const TunnelScreen &screen = TunnelScreen());
 
 // Palette effects on 256 RGB565 entries, each channel clamped to its range.
 // Bright: red doubled; green and blue both the mean of doubled green and
