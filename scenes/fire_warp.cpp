@@ -8,7 +8,6 @@
 #include <new>
 
 #include "assets/indexed_image.h"
-#include "runtime/draw.h"
 #include "runtime/state.h"
 
 namespace {
@@ -165,34 +164,42 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
     if (!warpTable || !workingPalette || !target)
         return;
 
+    // The palette depends on the time alone: step it first, so each row can
+    // be shown as soon as it is drawn.
+    stepFirePalette(workingPalette, texturePalette, t, &flashTime);
+    const uint16_t *const colours = workingPalette;
+
     // Adding the offset to the whole entry lets a column that runs past 255
     // carry into the next row; the 16-bit sum wraps into the texture. Each
     // row goes in two passes: the sums, which the compiler forms several at
-    // a time, then the texel reads, eight a round.
+    // a time, then the texel reads, eight a round, each texel written to
+    // the index buffer and shown through the palette while it is at hand.
     const uint16_t offset = static_cast<uint16_t>(fireScrollOffset(t));
     const uint8_t *const texels = texture;
     const uint16_t *warp = warpTable;
     uint8_t *out = target;
+    const int32_t stride = surface->pitch / 2;
+    uint16_t *shown = static_cast<uint16_t *>(surface->pixels);
     uint16_t sums[SCREEN_WIDTH];
     for (int32_t y = 0; y < SCREEN_HEIGHT; y++) {
         for (int32_t x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(warp[x] + offset);
         for (int32_t x = 0; x < SCREEN_WIDTH; x += 8) {
-            out[x] = texels[sums[x]];
-            out[x + 1] = texels[sums[x + 1]];
-            out[x + 2] = texels[sums[x + 2]];
-            out[x + 3] = texels[sums[x + 3]];
-            out[x + 4] = texels[sums[x + 4]];
-            out[x + 5] = texels[sums[x + 5]];
-            out[x + 6] = texels[sums[x + 6]];
-            out[x + 7] = texels[sums[x + 7]];
+            const uint8_t a = texels[sums[x]], b = texels[sums[x + 1]];
+            const uint8_t c = texels[sums[x + 2]], d = texels[sums[x + 3]];
+            const uint8_t e = texels[sums[x + 4]], f = texels[sums[x + 5]];
+            const uint8_t g = texels[sums[x + 6]], h = texels[sums[x + 7]];
+            out[x] = a; out[x + 1] = b; out[x + 2] = c; out[x + 3] = d;
+            out[x + 4] = e; out[x + 5] = f; out[x + 6] = g; out[x + 7] = h;
+            shown[x] = colours[a]; shown[x + 1] = colours[b];
+            shown[x + 2] = colours[c]; shown[x + 3] = colours[d];
+            shown[x + 4] = colours[e]; shown[x + 5] = colours[f];
+            shown[x + 6] = colours[g]; shown[x + 7] = colours[h];
         }
         warp += SCREEN_WIDTH;
         out += SCREEN_WIDTH;
+        shown += stride;
     }
-
-    stepFirePalette(workingPalette, texturePalette, t, &flashTime);
-    blitIndexed(surface, target, workingPalette, 0, SCREEN_HEIGHT);
 }
 
 void fireWarpTearDown()
