@@ -3,7 +3,9 @@
 
 Each case is run under callgrind collecting only inside the function that
 draws its frame; the instructions collected divided by the calls of that
-function give a figure that is the same on every run of the same binary."""
+function give the figure. The few warm-up frames a case draws before its
+measured ones count too: enough measured frames keep them within a fraction
+of a percent, so the figure hardly moves from run to run of one binary."""
 import os
 import re
 import subprocess
@@ -48,7 +50,7 @@ def count(bench, name, function):
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
                         "--collect-atstart=no", "--toggle-collect=" + function + "*",
                         bench, "--benchmark_filter=^" + re.escape(name) + "$",
-                        "--benchmark_min_time=0.01"],
+                        "--benchmark_min_time=0.2"],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         total, calls, target, current = 0, 0, None, None
         names = {}
