@@ -80,16 +80,16 @@ inline CellLanes splat(uint32_t value)
     return CellLanes{lane, lane, lane, lane, lane, lane, lane, lane};
 }
 
-// fillWarpCell for the grid's own 8 x 8 cells. Over eight rows and eight
-// columns every division of the general fill is exact: edge steps and
-// spans are whole texels divided by 8, so every coordinate the fill
-// reaches is a whole number of eighths of a texel. Only the texture's
-// seven integer bits and the three bits below them decide a texel, so the
-// cell is worked out in eighths, modulo 2^16, all eight rows at once:
-// lane y holds row y, and each step moves every row one column on.
-inline void fillCell8(uint8_t *row, const uint8_t *texels,
-                      int32_t uTL, int32_t vTL, int32_t uTR, int32_t vTR,
-                      int32_t uBL, int32_t vBL, int32_t uBR, int32_t vBR)
+// The texel offsets of one of the grid's own 8 x 8 cells, as fillWarpCell
+// would read them, column by column: lane y of offsets[x] is the texel of
+// pixel (x, y). Over eight rows and eight columns every division of the
+// general fill is exact: edge steps and spans are whole texels divided by
+// 8, so every coordinate the fill reaches is a whole number of eighths of
+// a texel. Only the texture's seven integer bits and the three bits below
+// them decide a texel, so the cell is worked out in eighths, modulo 2^16,
+// all eight rows at once, each step moving every row one column on.
+inline void cellOffsets(CellLanes offsets[CELL_SIZE], WarpNode topLeft, WarpNode topRight,
+                        WarpNode bottomLeft, WarpNode bottomRight)
 {
     // Unsigned arithmetic wraps like the 16.16 sums of the general fill.
     const auto eighths = [](int32_t whole) { return static_cast<uint32_t>(whole) << 3; };
@@ -97,24 +97,67 @@ inline void fillCell8(uint8_t *row, const uint8_t *texels,
         return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
     };
     const CellLanes rowNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
-    CellLanes u = splat(eighths(uTL)) + rowNumbers * splat(change(uTL, uBL));
-    CellLanes v = splat(eighths(vTL)) + rowNumbers * splat(change(vTL, vBL));
-    const CellLanes rightU = splat(eighths(uTR)) + rowNumbers * splat(change(uTR, uBR));
-    const CellLanes rightV = splat(eighths(vTR)) + rowNumbers * splat(change(vTR, vBR));
+    CellLanes u = splat(eighths(topLeft.u)) + rowNumbers * splat(change(topLeft.u, bottomLeft.u));
+    CellLanes v = splat(eighths(topLeft.v)) + rowNumbers * splat(change(topLeft.v, bottomLeft.v));
+    const CellLanes rightU =
+        splat(eighths(topRight.u)) + rowNumbers * splat(change(topRight.u, bottomRight.u));
+    const CellLanes rightV =
+        splat(eighths(topRight.v)) + rowNumbers * splat(change(topRight.v, bottomRight.v));
     // Each row's span rounded down to whole texels, over 8 columns.
     const CellLanes du = (rightU - u) >> 3;
     const CellLanes dv = (rightV - v) >> 3;
 
-    // Texel offsets, column by column: (v >> 3 & 127) * 128 + (u >> 3 & 127).
-    CellLanes offsets[CELL_SIZE];
+    // (v >> 3 & 127) * 128 + (u >> 3 & 127)
     for (int32_t x = 0; x < CELL_SIZE; x++) {
         offsets[x] = ((v << 4) & 0x3F80) | ((u >> 3) & 127);
         u += du;
         v += dv;
     }
+}
+
+// fillWarpCell for an 8 x 8 cell.
+inline void fillCell8(uint8_t *row, const uint8_t *texels, WarpNode topLeft, WarpNode topRight,
+                      WarpNode bottomLeft, WarpNode bottomRight)
+{
+    CellLanes offsets[CELL_SIZE];
+    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
     for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH)
         for (int32_t x = 0; x < CELL_SIZE; x++)
             row[x] = texels[offsets[x][y]];
+}
+
+// fillCell8 that also shows the cell on the screen through the palette
+// while its texels are at hand, as blitIndexed of those rows would.
+inline void fillAndShowCell8(uint8_t *row, uint16_t *shown, int32_t stride, const uint8_t *texels,
+                             const uint16_t *colours, WarpNode topLeft, WarpNode topRight,
+                             WarpNode bottomLeft, WarpNode bottomRight)
+{
+    CellLanes offsets[CELL_SIZE];
+    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
+    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH, shown += stride)
+        for (int32_t x = 0; x < CELL_SIZE; x++) {
+            const uint8_t texel = texels[offsets[x][y]];
+            row[x] = texel;
+            shown[x] = colours[texel];
+        }
+}
+
+// Shows the 4-pixel frame around the cells from the index buffer, as
+// blitIndexed of the whole buffer would.
+void showFrame(SDL_Surface *surface, const uint8_t *indices, const uint16_t *colours)
+{
+    const int32_t stride = surface->pitch / 2;
+    const int32_t lastCellRow = SCREEN_HEIGHT - FRAME_WIDTH;
+    blitIndexed(surface, indices, colours, 0, FRAME_WIDTH);
+    blitIndexed(surface, indices + lastCellRow * SCREEN_WIDTH, colours,
+                lastCellRow * surface->pitch / 2, FRAME_WIDTH);
+    uint16_t *shown = static_cast<uint16_t *>(surface->pixels) + FRAME_WIDTH * stride;
+    const uint8_t *row = indices + FRAME_WIDTH * SCREEN_WIDTH;
+    for (int32_t y = FRAME_WIDTH; y < lastCellRow; y++, row += SCREEN_WIDTH, shown += stride)
+        for (int32_t x = 0; x < FRAME_WIDTH; x++) {
+            shown[x] = colours[row[x]];
+            shown[SCREEN_WIDTH - FRAME_WIDTH + x] = colours[row[SCREEN_WIDTH - FRAME_WIDTH + x]];
+        }
 }
 
 inline uint32_t brightenChannel(uint32_t value, uint32_t step, uint32_t maximum)
@@ -153,7 +196,8 @@ void fillWarpCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
     if (!target || rows <= 0 || columns <= 0)
         return;
     if (rows == CELL_SIZE && columns == CELL_SIZE) {
-        fillCell8(target + SCREEN_WIDTH * top + left, texture, uTL, vTL, uTR, vTR, uBL, vBL, uBR, vBR);
+        fillCell8(target + SCREEN_WIDTH * top + left, texture, WarpNode{uTL, vTL}, WarpNode{uTR, vTR},
+                  WarpNode{uBL, vBL}, WarpNode{uBR, vBR});
         return;
     }
 
@@ -257,22 +301,25 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
         for (int32_t column = 0; column < WARP_NODE_COLUMNS; column++)
             *node++ = gridWarpNode(column, row, drift, zoom);
 
+    // The palette depends on the time alone: step it first, so each cell
+    // can be shown as soon as it is filled.
+    if (t >= BRIGHTEN_TIME)
+        brightenPalette(palette);
+
+    const int32_t stride = surface->pitch / 2;
+    uint16_t *const pixels = static_cast<uint16_t *>(surface->pixels);
     for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++) {
         const WarpNode *above = nodes + row * WARP_NODE_COLUMNS;
         const WarpNode *below = above + WARP_NODE_COLUMNS;
         const int32_t top = CELL_SIZE * row + FRAME_WIDTH;
         for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
             const int32_t left = CELL_SIZE * column + FRAME_WIDTH;
-            fillCell8(target + SCREEN_WIDTH * top + left, texture,
-                      above[column].u, above[column].v, above[column + 1].u, above[column + 1].v,
-                      below[column].u, below[column].v, below[column + 1].u, below[column + 1].v);
+            fillAndShowCell8(target + SCREEN_WIDTH * top + left, pixels + top * stride + left, stride,
+                             texture, palette, above[column], above[column + 1], below[column],
+                             below[column + 1]);
         }
     }
-
-    if (t >= BRIGHTEN_TIME)
-        brightenPalette(palette);
-
-    blitIndexed(surface, target, palette, 0, SCREEN_HEIGHT);
+    showFrame(surface, target, palette);
 }
 
 void gridWarpTearDown()
