@@ -4,7 +4,7 @@
 
 #include <SDL/SDL.h>
 
-#include "archive/zep_archive.h"
+#include "bench/frames/bench_world.h"
 #include "runtime/state.h"
 #include "scenes/end_logo.h"
 
@@ -12,21 +12,14 @@ namespace {
 
 void BM_EndLogoFrame(benchmark::State &state)
 {
-    SDL_Surface *screen =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
-    screenSurface = screen;
-    archive = ZEPArchive::Open("pexavine.dat", 0);
+    BenchWorld world;
     endLogoSetUp();
-    endLogoRender(screen, 96620);
+    endLogoRender(world.screen, 96620);
     for (auto _ : state) {
-        endLogoRender(screen, 98000);
+        endLogoRender(world.screen, 98000);
         benchmark::ClobberMemory();
     }
     endLogoTearDown();
-    delete archive;
-    archive = nullptr;
-    screenSurface = nullptr;
-    SDL_FreeSurface(screen);
 }
 BENCHMARK(BM_EndLogoFrame);
 

@@ -3,45 +3,18 @@
 // frame, and the lens blit on its own.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <SDL/SDL.h>
 
-#include "archive/zep_archive.h"
+#include "bench/frames/bench_world.h"
 #include "runtime/state.h"
 #include "scenes/lens.h"
 
 namespace {
 
-// The demo's globals the lens scene needs, set up as start-up does.
-struct LensWorld {
-    SDL_Surface *screen;
-    LensWorld()
-    {
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
-        screenSurface = screen;
-        archive = ZEPArchive::Open("pexavine.dat", 0);
-        indexBuffer = new uint8_t[INDEX_BUFFER_SIZE];
-        memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        srand(1);
-        lensSetUp();
-    }
-    ~LensWorld()
-    {
-        lensTearDown();
-        delete[] indexBuffer;
-        indexBuffer = nullptr;
-        delete archive;
-        archive = nullptr;
-        screenSurface = nullptr;
-        SDL_FreeSurface(screen);
-    }
-};
-
 // Starts the scene at its first frame and warms it up to time `t`.
-void warmUp(LensWorld &world, uint32_t t)
+void warmUp(BenchWorld &world, uint32_t t)
 {
     for (uint32_t warm = 12434; warm < t; warm += 500)
         lensRender(world.screen, warm);
@@ -50,24 +23,28 @@ void warmUp(LensWorld &world, uint32_t t)
 // 17000: swing at its full 112, the whole lens inside the screen.
 void BM_LensBouncingFrame(benchmark::State &state)
 {
-    LensWorld world;
+    BenchWorld world;
+    lensSetUp();
     warmUp(world, 17000);
     for (auto _ : state) {
         lensRender(world.screen, 17000);
         benchmark::ClobberMemory();
     }
+    lensTearDown();
 }
 BENCHMARK(BM_LensBouncingFrame);
 
 // 21500: rows torn to the right, the lens still bouncing.
 void BM_LensTornFrame(benchmark::State &state)
 {
-    LensWorld world;
+    BenchWorld world;
+    lensSetUp();
     warmUp(world, 21500);
     for (auto _ : state) {
         lensRender(world.screen, 21500);
         benchmark::ClobberMemory();
     }
+    lensTearDown();
 }
 BENCHMARK(BM_LensTornFrame);
 

@@ -4,6 +4,7 @@
 
 #include <SDL/SDL.h>
 
+#include "bench/frames/bench_world.h"
 #include "runtime/draw.h"
 #include "runtime/state.h"
 #include "scenes/line_run.h"
@@ -22,8 +23,7 @@ const LineRunBenchFrame lineRunBenchFrames[] = {{0, 0, 1000}, {1, 4144, 8144}};
 void BM_LineRunFrame(benchmark::State &state)
 {
     const LineRunBenchFrame &frame = lineRunBenchFrames[state.range(0)];
-    SDL_Surface *surface =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *surface = makeBenchScreen();
     SDL_Surface *previous = screenSurface;
     screenSurface = surface;
     uint16_t *pixels = static_cast<uint16_t *>(surface->pixels);

@@ -8,15 +8,11 @@
 
 #include <SDL/SDL.h>
 
+#include "bench/frames/bench_world.h"
 #include "runtime/draw.h"
 #include "runtime/state.h"
 
 namespace {
-
-SDL_Surface *makeScreen()
-{
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
-}
 
 std::vector<uint8_t> makeIndices()
 {
@@ -46,7 +42,7 @@ BENCHMARK(BM_MemcpyFrame);
 
 void BM_SdlBlit8To565(benchmark::State &state)
 {
-    SDL_Surface *screen = makeScreen();
+    SDL_Surface *screen = makeBenchScreen();
     SDL_Surface *source = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 8, 0, 0, 0, 0);
     std::vector<uint8_t> indices = makeIndices();
     for (int y = 0; y < SCREEN_HEIGHT; y++)
@@ -67,7 +63,7 @@ BENCHMARK(BM_SdlBlit8To565);
 
 void BM_BlitIndexed(benchmark::State &state)
 {
-    SDL_Surface *screen = makeScreen();
+    SDL_Surface *screen = makeBenchScreen();
     std::vector<uint8_t> indices = makeIndices();
     std::vector<uint16_t> colours = makePalette();
     for (auto _ : state) {
@@ -80,7 +76,7 @@ BENCHMARK(BM_BlitIndexed);
 
 void BM_ClearScreen(benchmark::State &state)
 {
-    SDL_Surface *screen = makeScreen();
+    SDL_Surface *screen = makeBenchScreen();
     screenSurface = screen;
     for (auto _ : state) {
         clearScreen();
@@ -95,7 +91,7 @@ BENCHMARK(BM_ClearScreen);
 // wobbling off the horizontal, some partly off screen.
 void BM_AdditiveLines552(benchmark::State &state)
 {
-    SDL_Surface *screen = makeScreen();
+    SDL_Surface *screen = makeBenchScreen();
     screenSurface = screen;
     uint16_t *pixels = static_cast<uint16_t *>(screen->pixels);
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 
 #include <SDL/SDL.h>
 
+#include "bench/frames/bench_world.h"
 #include "runtime/clock.h"
 #include "runtime/lifecycle.h"
 #include "runtime/state.h"
@@ -31,8 +32,7 @@ void startTimeline()
 
 void BM_WholeTimeline(benchmark::State &state)
 {
-    SDL_Surface *screen =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *screen = makeBenchScreen();
     screenSurface = screen;
     startTimeline();
     for (auto _ : state) {

@@ -2,12 +2,11 @@
 // (run in a run directory), and the two frame kernels on their own.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include <SDL/SDL.h>
 
-#include "archive/zep_archive.h"
+#include "bench/frames/bench_world.h"
 #include "assets/tunnel_table.h"
 #include "runtime/state.h"
 #include "scenes/double_tunnel.h"
@@ -16,34 +15,10 @@
 
 namespace {
 
-// The demo's globals a tunnel scene needs, set up as start-up does.
-struct TunnelWorld {
-    SDL_Surface *screen;
-    TunnelWorld()
-    {
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
-        screenSurface = screen;
-        archive = ZEPArchive::Open("pexavine.dat", 0);
-        indexBuffer = new uint8_t[INDEX_BUFFER_SIZE];
-        memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        loadTunnelTable();
-    }
-    ~TunnelWorld()
-    {
-        freeTunnelTable();
-        delete[] indexBuffer;
-        indexBuffer = nullptr;
-        delete archive;
-        archive = nullptr;
-        screenSurface = nullptr;
-        SDL_FreeSurface(screen);
-    }
-};
-
 // A full-screen frame in the swapped-palette stretch, drawn again and again.
 void BM_DoubleTunnelFrame(benchmark::State &state)
 {
-    TunnelWorld world;
+    BenchWorld world;
     doubleTunnelSetUp();
     doubleTunnelRender(world.screen, 22732);
     for (auto _ : state) {
@@ -57,7 +32,7 @@ BENCHMARK(BM_DoubleTunnelFrame);
 // A full-screen frame after the slide-in, drawn again and again.
 void BM_QuadTunnelFrame(benchmark::State &state)
 {
-    TunnelWorld world;
+    BenchWorld world;
     quadTunnelSetUp();
     quadTunnelRender(world.screen, 41431);
     for (auto _ : state) {
@@ -78,7 +53,7 @@ std::vector<uint8_t> makeTexels()
 
 void BM_TunnelPairKernel(benchmark::State &state)
 {
-    TunnelWorld world;
+    BenchWorld world;
     const std::vector<uint8_t> texels = makeTexels();
     const TunnelWindow windows[2] = {{60, 80}, {173, 301}};
     for (auto _ : state) {
@@ -90,7 +65,7 @@ BENCHMARK(BM_TunnelPairKernel);
 
 void BM_TunnelQuadKernel(benchmark::State &state)
 {
-    TunnelWorld world;
+    BenchWorld world;
     const std::vector<uint8_t> texels = makeTexels();
     const TunnelWindow windows[4] = {{60, 80}, {173, 301}, {120, 160}, {5, 17}};
     for (auto _ : state) {

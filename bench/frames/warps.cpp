@@ -7,42 +7,18 @@
 
 #include <SDL/SDL.h>
 
-#include "archive/zep_archive.h"
+#include "bench/frames/bench_world.h"
 #include "runtime/state.h"
 #include "scenes/fire_warp.h"
 #include "scenes/grid_warp.h"
 
 namespace {
 
-// The screen, archive and index buffer a warp scene expects from start-up,
-// for the life of one benchmark.
-struct WarpStage {
-    SDL_Surface *const screen;
-    std::vector<uint8_t> indices;
-
-    WarpStage()
-        : screen(SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0)),
-          indices(INDEX_BUFFER_SIZE, 0)
-    {
-        screenSurface = screen;
-        indexBuffer = indices.data();
-        archive = ZEPArchive::Open("pexavine.dat", 0);
-    }
-    ~WarpStage()
-    {
-        delete archive;
-        archive = nullptr;
-        indexBuffer = nullptr;
-        screenSurface = nullptr;
-        SDL_FreeSurface(screen);
-    }
-};
-
 // One grid frame at demo time `range(0)`: the 1200 nodes, 1131 cells and
 // the blit. From 75929 on the palette brightening is included.
 void BM_GridWarpFrame(benchmark::State &state)
 {
-    WarpStage stage;
+    BenchWorld stage;
     gridWarpSetUp();
     gridWarpRender(stage.screen, 59934);
     const uint32_t t = static_cast<uint32_t>(state.range(0));
@@ -58,7 +34,7 @@ BENCHMARK(BM_GridWarpFrame)->Arg(66000)->Arg(76400);
 // minifying warp.
 void BM_FillWarpCells(benchmark::State &state)
 {
-    WarpStage stage;
+    BenchWorld stage;
     gridWarpSetUp();
     for (auto _ : state) {
         for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++)
@@ -77,7 +53,7 @@ BENCHMARK(BM_FillWarpCells);
 // the palette phase and the blit.
 void BM_FireWarpFrame(benchmark::State &state)
 {
-    WarpStage stage;
+    BenchWorld stage;
     fireWarpSetUp();
     const uint32_t t = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
