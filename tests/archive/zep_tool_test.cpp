@@ -141,6 +141,36 @@ TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
     EXPECT_EQ(ReadBytes(dir.Path("out/a.txt")), "resource a");
 }
 
+TEST_F(ZepTool, AppendingAgainKeepsEarlierResourcesAndRefusesAnArchiveHost)
+{
+    Put("a.txt", "first a");
+    Put("b.txt", "first b");
+    ASSERT_EQ(Zep("create one.zep a.txt b.txt").status, 0);
+    Put("a.txt", "second a");
+    ASSERT_EQ(Zep("create two.zep a.txt").status, 0);
+    Put("host", "plain host bytes");
+
+    ASSERT_EQ(Zep("append host one.zep").status, 0);
+    ASSERT_EQ(Zep("append host two.zep").status, 0);
+    ZEPArchive *archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
+    ASSERT_NE(archive, nullptr);
+    for (const auto &expected : {std::make_pair("a.txt", "second a"), std::make_pair("b.txt", "first b")}) {
+        int32_t size = 0;
+        unsigned char *bytes = archive->ReadResource(expected.first, &size);
+        ASSERT_NE(bytes, nullptr) << expected.first;
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)), expected.second);
+        delete[] bytes;
+    }
+    delete archive;
+
+    // A host that is itself an archive would never show what is appended.
+    const std::string before = ReadBytes(dir.Path("one.zep"));
+    RunResult refused = Zep("append one.zep two.zep");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(Rows(refused.err).size(), 1u) << refused.err;
+    EXPECT_EQ(ReadBytes(dir.Path("one.zep")), before);
+}
+
 TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
 {
     ZEPWriter writer;

@@ -1,9 +1,37 @@
 // zep append HOST ARCHIVE: the archive's resources, as one container, go to
 // the end of HOST followed by the "3ZEP" trailer, so HOST opens as an
-// archive at base 0 and keeps working as whatever it was.
+// archive at base 0 and keeps working as whatever it was. Appending again
+// keeps what was appended before.
+#include <cstring>
+
 #include "archive/zep_archive.h"
 #include "archive/zep_writer.h"
 #include "zep_tool.h"
+
+namespace {
+
+// Adds every resource of `archive` to the writer, each packed again with the
+// code it was stored with, which reproduces its stored bytes.
+bool addResources(ZEPWriter &writer, ZEPArchive *archive, const std::string &path)
+{
+    for (ZEPEntry *entry : entriesInOrder(archive)) {
+        int32_t size = 0;
+        unsigned char *bytes = archive->ReadResource(entry->name, &size);
+        if (!bytes) {
+            reportError("append: resource '%s' in '%s' is corrupt", entry->name, path.c_str());
+            return false;
+        }
+        const int added = writer.Add(entry->name, bytes, size, entry->filterCode);
+        delete[] bytes;
+        if (!added) {
+            reportError("append: cannot pack '%s'", entry->name);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int runAppend(const std::vector<std::string> &args)
 {
@@ -16,30 +44,29 @@ int runAppend(const std::vector<std::string> &args)
     std::vector<unsigned char> hostBytes;
     if (!readWholeFile(host, hostBytes))
         return exitFailed;
+    // A file that starts with a container opens as that container and its
+    // trailer is never read: the appended archive could not be reached.
+    if (hostBytes.size() >= 4 && memcmp(hostBytes.data(), "ZEP3", 4) == 0) {
+        reportError("append: '%s' starts with an archive of its own; nothing appended", host.c_str());
+        return exitFailed;
+    }
     ZEPArchive *archive = openArchive(archivePath);
     if (!archive)
         return exitFailed;
 
-    // Each resource is packed again with the code it was stored with,
-    // which reproduces its stored bytes.
     ZEPWriter writer;
-    for (ZEPEntry *entry : entriesInOrder(archive)) {
-        int32_t size = 0;
-        unsigned char *bytes = archive->ReadResource(entry->name, &size);
-        if (!bytes) {
-            reportError("append: resource '%s' in '%s' is corrupt", entry->name, archivePath.c_str());
-            delete archive;
-            return exitFailed;
-        }
-        const int added = writer.Add(entry->name, bytes, size, entry->filterCode);
-        delete[] bytes;
-        if (!added) {
-            reportError("append: cannot pack '%s'", entry->name);
-            delete archive;
-            return exitFailed;
-        }
+    // Only the last trailer counts, so the resources of an archive appended
+    // earlier go into the new container too (ahead of the new ones, which
+    // win on equal names).
+    bool complete = true;
+    if (ZEPArchive *earlier = ZEPArchive::Open(host.c_str(), 0)) {
+        complete = addResources(writer, earlier, host);
+        delete earlier;
     }
+    complete = complete && addResources(writer, archive, archivePath);
     delete archive;
+    if (!complete)
+        return exitFailed;
     if (!writer.AppendToFile(host.c_str())) {
         reportError("append: cannot append to '%s'", host.c_str());
         return exitFailed;
