@@ -149,8 +149,8 @@ void showFrame(SDL_Surface *surface, const uint8_t *indices, const uint16_t *col
     const int32_t stride = surface->pitch / 2;
     const int32_t lastCellRow = SCREEN_HEIGHT - FRAME_WIDTH;
     blitIndexed(surface, indices, colours, 0, FRAME_WIDTH);
-    blitIndexed(surface, indices + lastCellRow * SCREEN_WIDTH, colours,
-                lastCellRow * surface->pitch / 2, FRAME_WIDTH);
+    blitIndexed(surface, indices + lastCellRow * SCREEN_WIDTH, colours, lastCellRow * stride,
+                FRAME_WIDTH);
     uint16_t *shown = static_cast<uint16_t *>(surface->pixels) + FRAME_WIDTH * stride;
     const uint8_t *row = indices + FRAME_WIDTH * SCREEN_WIDTH;
     for (int32_t y = FRAME_WIDTH; y < lastCellRow; y++, row += SCREEN_WIDTH, shown += stride)

@@ -102,10 +102,11 @@ inline void saveBadPicture(const char *path, int side, BadPicture kind)
 }
 
 // The demo's state for one scene test: a zeroed index buffer, a screen
-// surface wider than a row, and a fresh working directory with "data/".
+// surface wider than a row (with an odd pitch, so rows must step by
+// pitch / 2 pixels), and a fresh working directory with "data/".
 struct WarpScope {
     IndexBufferScope indices;
-    SDL_Surface *surface = makeTestSurface(512, 0x5A);
+    SDL_Surface *surface = makeTestSurface(513, 0x5A);
     ScreenSurfaceScope screen{surface};
     std::string directory;
     std::string previousDirectory;

@@ -20,9 +20,10 @@ SDL_Surface *makeTestSurface(int pitch, uint8_t fill)
 
 uint16_t pixelAt(const SDL_Surface *surface, int x, int y)
 {
-    const uint8_t *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
+    // Rows are pitch / 2 pixels apart, whatever an odd pitch leaves over.
+    const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
     uint16_t value;
-    memcpy(&value, row + 2 * x, 2);
+    memcpy(&value, bytes + 2 * (y * (surface->pitch / 2) + x), 2);
     return value;
 }
 
