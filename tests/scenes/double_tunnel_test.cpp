@@ -232,19 +232,7 @@ struct DoubleTunnelFallbackTest : ::testing::TestWithParam<int> {
 
 TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
 {
-    switch (GetParam()) {
-    case 0: // no picture
-        break;
-    case 1: // 16 bits per pixel, no palette
-        writePicture("data/botto1.raw", 256, 256, 16, {}, std::vector<uint8_t>(131072, 7));
-        break;
-    case 2: // one pixel short
-        writePicture("data/botto1.raw", 256, 256, 8, testPalette(), std::vector<uint8_t>(65535, 7));
-        break;
-    case 3: // no table loaded either
-        tunnelTable = nullptr;
-        break;
-    }
+    prepareUnusableInput(GetParam(), "data/botto1.raw");
     doubleTunnelSetUp();
     for (int32_t t : {SCENE_START, 30000, 31000, 39500, 40400, 40797}) {
         scope.markSurface();
@@ -255,6 +243,6 @@ TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     doubleTunnelTearDown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DoubleTunnelFallbackTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Pictures, DoubleTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace

@@ -181,19 +181,7 @@ struct QuadTunnelFallbackTest : ::testing::TestWithParam<int> {
 
 TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
 {
-    switch (GetParam()) {
-    case 0: // no picture
-        break;
-    case 1: // 16 bits per pixel, no palette
-        writePicture("data/tub2.raw", 256, 256, 16, {}, std::vector<uint8_t>(131072, 7));
-        break;
-    case 2: // one pixel short
-        writePicture("data/tub2.raw", 256, 256, 8, testPalette(), std::vector<uint8_t>(65535, 7));
-        break;
-    case 3: // no table loaded either
-        tunnelTable = nullptr;
-        break;
-    }
+    prepareUnusableInput(GetParam(), "data/tub2.raw");
     quadTunnelSetUp();
     const struct {
         int32_t t;
@@ -208,6 +196,6 @@ TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     quadTunnelTearDown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, QuadTunnelFallbackTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Pictures, QuadTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace
