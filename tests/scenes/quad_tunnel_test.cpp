@@ -40,12 +40,7 @@ struct QuadTunnelTest : ::testing::Test {
 
     ::testing::AssertionResult wholeScreenShows(const std::vector<uint16_t> &palette)
     {
-        for (int y = 0; y < 320; y++) {
-            ::testing::AssertionResult row = rowShows(scope.surface, y, y, palette.data());
-            if (!row)
-                return row;
-        }
-        return ::testing::AssertionSuccess();
+        return screenShowsBuffer(scope.surface, palette.data());
     }
 };
 

@@ -158,6 +158,17 @@ inline ::testing::AssertionResult rowShows(SDL_Surface *surface, int screenRow, 
 }
 
 // True when every pixel of screen row `screenRow` is `value`.
+// Every screen row shows the index buffer row of the same number through `colours`.
+inline ::testing::AssertionResult screenShowsBuffer(SDL_Surface *surface, const uint16_t *colours)
+{
+    for (int y = 0; y < 320; y++) {
+        ::testing::AssertionResult row = rowShows(surface, y, y, colours);
+        if (!row)
+            return row;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 inline ::testing::AssertionResult rowIs(SDL_Surface *surface, int screenRow, uint16_t value)
 {
     for (int x = 0; x < 240; x++)
