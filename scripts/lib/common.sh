@@ -24,6 +24,16 @@ install_packages() {
 build_tree() {
     local dir="$1" type="$2"
     shift 2
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" $(compiler_cache_args) "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# CMake arguments that put ccache in front of the compilers when it is
+# installed. Paths below the checkout are hashed relative to it, so every
+# clone and build directory on one machine shares one cache.
+compiler_cache_args() {
+    command -v ccache >/dev/null 2>&1 || return 0
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}"
+    export CCACHE_NOHASHDIR=1
+    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 }
