@@ -294,14 +294,11 @@ TEST(LineRunPictures, KeepTheirShapeAndOrder)
     }
 }
 
-// The repository root, from this file's place in it.
+// The repository root, given by the build: __FILE__ may be relative when a
+// compiler cache rewrites paths.
 std::string repositoryRoot()
 {
-    const std::string file = __FILE__;
-    const std::string tail = "tests/scenes/line_run_test.cpp";
-    if (file.size() < tail.size() || file.compare(file.size() - tail.size(), tail.size(), tail) != 0)
-        return "";
-    return file.substr(0, file.size() - tail.size());
+    return PEXAVINE_SOURCE_DIR;
 }
 
 TEST(LineRunPictures, MatchTheirDrawings)
