@@ -16,9 +16,6 @@ constexpr int32_t TEXTURE_PIXELS = 256 * 256;
 constexpr int32_t BALL_CENTRE_X = 120;
 constexpr int32_t BALL_CENTRE_Y = 40;
 
-constexpr uint32_t LAST_STEADY_TIME = 92983;
-constexpr uint32_t LAST_BEAT_TIME = 95038;
-constexpr int32_t BEAT_LENGTH = 515;
 constexpr int32_t PALE_FLASH_DONE = 1;
 
 IndexedImage *picture = nullptr;
@@ -27,7 +24,7 @@ const uint16_t *texturePalette = nullptr; // the picture's palette565
 uint16_t *warpTable = nullptr; // texel offsets, one per screen pixel
 uint16_t *workingPalette = nullptr;
 uint8_t *target = nullptr; // the shared index buffer
-int32_t flashTime = FIRE_FIRST_FLASH_TIME;
+int32_t flashTime = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 
 // Shown instead of a picture that cannot be used: the scene plays on in black.
 const uint8_t blackTexture[TEXTURE_PIXELS] = {};
@@ -116,13 +113,13 @@ uint32_t fireScrollOffset(uint32_t t)
 
 void stepFirePalette(uint16_t *working, const uint16_t *original, uint32_t t, int32_t *flash)
 {
-    if (t <= LAST_STEADY_TIME)
+    if (t < FIRE_DARK_TIME)
         return;
-    if (t <= LAST_BEAT_TIME) {
+    if (t <= FIRE_LAST_BEAT_TIME) {
         // Dark between beats, full brightness on each beat.
         if (static_cast<int64_t>(t) >= *flash) {
             memcpy(working, original, 256 * sizeof *working);
-            *flash += BEAT_LENGTH;
+            *flash += static_cast<int32_t>(BEAT_LENGTH);
         } else {
             darkenPalette(working, 4, 14, 7);
         }
@@ -156,7 +153,7 @@ void fireWarpSetUp()
     workingPalette = new (std::nothrow) uint16_t[256];
     if (workingPalette)
         memcpy(workingPalette, texturePalette, 256 * sizeof *workingPalette);
-    flashTime = FIRE_FIRST_FLASH_TIME;
+    flashTime = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 }
 
 void fireWarpRender(SDL_Surface *surface, uint32_t t)

@@ -10,9 +10,9 @@
 #include <SDL/SDL.h>
 #include <cstdint>
 
+#include "runtime/demo_times.h"
+
 constexpr int32_t FIRE_WARP_ENTRIES = 240 * 320;
-// The demo time of the first flash back to full brightness.
-constexpr int32_t FIRE_FIRST_FLASH_TIME = 93499;
 
 // Loads "data/lentfire.raw", builds the warp table and the working palette.
 // A picture that is missing, not 8-bit or smaller than 256 x 256 is

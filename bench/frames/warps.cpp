@@ -8,6 +8,7 @@
 #include <SDL/SDL.h>
 
 #include "bench/frames/bench_world.h"
+#include "runtime/demo_times.h"
 #include "runtime/state.h"
 #include "scenes/fire_warp.h"
 #include "scenes/grid_warp.h"
@@ -20,7 +21,7 @@ void BM_GridWarpFrame(benchmark::State &state)
 {
     BenchWorld stage;
     gridWarpSetUp();
-    gridWarpRender(stage.screen, 59934);
+    gridWarpRender(stage.screen, GRID_WARP_START);
     const uint32_t t = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         gridWarpRender(stage.screen, t);

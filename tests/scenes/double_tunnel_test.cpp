@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "scenes/double_tunnel.h"
 #include "scenes/tunnel_common.h"
 #include "tests/scenes/tunnel_fixture.h"
@@ -10,7 +11,7 @@ namespace {
 
 using namespace tunnel_fixture;
 
-constexpr int32_t SCENE_START = 22732;
+constexpr int32_t SCENE_START = DOUBLE_TUNNEL_START;
 
 // Window offsets computed here straight from their formulas.
 std::vector<Window> expectedWindows(int t)
@@ -93,7 +94,7 @@ TEST(TunnelSlide, OffsetGrows255PerStarted10Milliseconds)
 
 TEST(TunnelWindows, OffsetsAreTheFlooredCosinePathsWithinTheTable)
 {
-    for (int t = SCENE_START; t <= 41430; t += 7) {
+    for (int t = SCENE_START; t < int(QUAD_TUNNEL_START); t += 7) {
         TunnelWindow windows[2];
         doubleTunnelWindows(t, windows);
         const std::vector<Window> want = expectedWindows(t);

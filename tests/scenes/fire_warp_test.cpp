@@ -132,7 +132,7 @@ class FirePaletteTest : public ::testing::Test {
 protected:
     std::vector<uint16_t> original = std::vector<uint16_t>(256, 0xFFFF);
     std::vector<uint16_t> working = original;
-    int32_t flash = FIRE_FIRST_FLASH_TIME;
+    int32_t flash = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 
     void step(uint32_t t) { stepFirePalette(working.data(), original.data(), t, &flash); }
     bool restored() const { return working == original; }
@@ -144,7 +144,7 @@ TEST_F(FirePaletteTest, UntouchedUpTo92983)
     step(92983);
     EXPECT_EQ(0x1234, working[5]);
     EXPECT_EQ(0xFFFF, working[6]);
-    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+    EXPECT_EQ(static_cast<int32_t>(FIRE_FIRST_FLASH_TIME), flash);
 }
 
 TEST_F(FirePaletteTest, DarkeningReachesBlackInEightFrames)
@@ -157,7 +157,7 @@ TEST_F(FirePaletteTest, DarkeningReachesBlackInEightFrames)
         ASSERT_EQ(want, working[0]) << "at " << t;
         t += 20;
     }
-    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+    EXPECT_EQ(static_cast<int32_t>(FIRE_FIRST_FLASH_TIME), flash);
 }
 
 TEST_F(FirePaletteTest, FlashesRestoreOnlyOnTheBeat)

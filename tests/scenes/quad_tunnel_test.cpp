@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "scenes/quad_tunnel.h"
 #include "scenes/tunnel_common.h"
 #include "tests/scenes/tunnel_fixture.h"
@@ -10,7 +11,7 @@ namespace {
 
 using namespace tunnel_fixture;
 
-constexpr int32_t SCENE_START = 41431;
+constexpr int32_t SCENE_START = QUAD_TUNNEL_START;
 
 // Window offsets computed here straight from their formulas.
 std::vector<Window> expectedWindows(int t)
@@ -76,7 +77,7 @@ TEST(TunnelSlideIn, PictureRisesFromTheBottomInUnderASecond)
 
 TEST(TunnelWindows, FourWindowOffsetsAreTheFlooredCosinePaths)
 {
-    for (int t = SCENE_START; t <= 59933; t += 7) {
+    for (int t = SCENE_START; t < int(GRID_WARP_START); t += 7) {
         TunnelWindow windows[4];
         quadTunnelWindows(t, windows);
         const std::vector<Window> want = expectedWindows(t);
