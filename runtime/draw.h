@@ -14,6 +14,29 @@ void clearScreen();
 void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
                  int32_t startPixel, uint32_t rows);
 
+// One 240-pixel row of texel reads through 16-bit texel offsets, eight a
+// round: each texel goes into the index row and, through the palette, onto
+// the screen row while it is at hand, so the row is never read back.
+inline void showTexelRow(uint8_t *indices, uint16_t *shown, const uint16_t *offsets,
+                         const uint8_t *texels, const uint16_t *colours)
+{
+    for (int x = 0; x < 240; x += 8) {
+        const uint8_t a = texels[offsets[0]], b = texels[offsets[1]];
+        const uint8_t c = texels[offsets[2]], d = texels[offsets[3]];
+        const uint8_t e = texels[offsets[4]], f = texels[offsets[5]];
+        const uint8_t g = texels[offsets[6]], h = texels[offsets[7]];
+        indices[0] = a; indices[1] = b; indices[2] = c; indices[3] = d;
+        indices[4] = e; indices[5] = f; indices[6] = g; indices[7] = h;
+        shown[0] = colours[a]; shown[1] = colours[b];
+        shown[2] = colours[c]; shown[3] = colours[d];
+        shown[4] = colours[e]; shown[5] = colours[f];
+        shown[6] = colours[g]; shown[7] = colours[h];
+        indices += 8;
+        shown += 8;
+        offsets += 8;
+    }
+}
+
 // Bresenham line through both end points that adds `colour` to every pixel
 // with per-channel saturation. Pixels outside columns 0..238 and rows
 // 0..318 are skipped one by one. The stride comes from the screen surface.

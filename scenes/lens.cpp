@@ -38,15 +38,13 @@ IndexedImage *loadSizedImage(const char *path, int32_t width, int32_t height)
     if (image && image->width == width && image->height == height &&
         hasIndexedPixels(image, width * height))
         return image;
-    freeIndexedImage(image);
-    delete image;
+    deleteIndexedImage(image);
     return nullptr;
 }
 
 void releaseImage(IndexedImage *&image)
 {
-    freeIndexedImage(image);
-    delete image;
+    deleteIndexedImage(image);
     image = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The fire warp: the warp table, the scrolling frame against a direct
 // evaluation, the palette phases and pictures the scene cannot use.
 #include "scenes/fire_warp.h"
+#include "scenes/fire_warp_internal.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,22 +22,26 @@ int slowCoordinate(int offset, float height, int centre)
     return (int(std::trunc(p)) + 256) % 256;
 }
 
+// The warp's entry for screen pixel (x, y), evaluated from the formulas.
+int slowEntry(int x, int y)
+{
+    const int dx = x - 120, dy = y - 40;
+    const int r2 = dx * dx + dy * dy;
+    const int q = std::abs((r2 <= 135 * 135 ? 19600 : 16900) - r2);
+    float height = float(std::sqrt(double(q)));
+    if (height == 0.0f)
+        height = 0.001f;
+    return slowCoordinate(dy, height, 40) * 256 + slowCoordinate(dx, height, 120);
+}
+
 // Index buffer byte k for demo time t, evaluated from the formulas.
 std::vector<uint8_t> slowFrame(const std::vector<uint8_t> &texels, uint32_t t)
 {
     std::vector<uint8_t> frame(INDEX_BUFFER_SIZE);
     const int64_t offset = int64_t(t / 16) * 256 + t / 64;
     for (int y = 0; y < 320; y++)
-        for (int x = 0; x < 240; x++) {
-            const int dx = x - 120, dy = y - 40;
-            const int r2 = dx * dx + dy * dy;
-            const int q = std::abs((r2 <= 135 * 135 ? 19600 : 16900) - r2);
-            float height = float(std::sqrt(double(q)));
-            if (height == 0.0f)
-                height = 0.001f;
-            const int entry = slowCoordinate(dy, height, 40) * 256 + slowCoordinate(dx, height, 120);
-            frame[y * 240 + x] = texels[(entry + offset) % 65536];
-        }
+        for (int x = 0; x < 240; x++)
+            frame[y * 240 + x] = texels[(slowEntry(x, y) + offset) % 65536];
     return frame;
 }
 
@@ -45,16 +50,16 @@ uint16_t rgb(int r, int g, int b)
     return uint16_t(r << 11 | g << 5 | b);
 }
 
-std::vector<int32_t> warpTable()
+std::vector<uint16_t> warpTable()
 {
-    std::vector<int32_t> table(FIRE_WARP_ENTRIES);
+    std::vector<uint16_t> table(FIRE_WARP_ENTRIES);
     buildFireWarpTable(table.data());
     return table;
 }
 
 TEST(FireWarpTable, KnownEntriesInsideAndOutsideTheBall)
 {
-    const std::vector<int32_t> table = warpTable();
+    const std::vector<uint16_t> table = warpTable();
     const struct {
         int x, y;
         int32_t entry;
@@ -66,8 +71,10 @@ TEST(FireWarpTable, KnownEntriesInsideAndOutsideTheBall)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.entry, table[c.y * 240 + c.x]) << c.x << ", " << c.y;
-    for (int32_t entry : table)
-        ASSERT_TRUE(entry >= 0 && entry < 65536) << entry;
+    // Every entry, not only the texel it leads to once scrolled.
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < 240; x++)
+            ASSERT_EQ(slowEntry(x, y), table[y * 240 + x]) << x << ", " << y;
 }
 
 // The scene set up over a texture and palette of known, scattered values.
@@ -100,7 +107,7 @@ TEST_F(FireWarpTest, FramesMatchADirectEvaluation)
 
 TEST_F(FireWarpTest, ScrollCarriesAColumnPast255IntoTheNextRow)
 {
-    const std::vector<int32_t> table = warpTable();
+    const std::vector<uint16_t> table = warpTable();
     int k = 0;
     while (k < FIRE_WARP_ENTRIES && (table[k] & 255) != 255)
         k++;
