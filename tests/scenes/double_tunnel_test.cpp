@@ -36,7 +36,7 @@ struct DoubleTunnelTest : ::testing::Test {
 
     void SetUp() override
     {
-        writePicture("data/botto1.raw", 256, 256, 8, testPalette(), testTexels());
+        savePicture("data/botto1.raw", 256, 256, 8, testPalette(), testTexels());
         doubleTunnelSetUp();
         deriveBrightPalette(picture.data(), bright.data());
         deriveSwappedPalette(picture.data(), swapped.data());

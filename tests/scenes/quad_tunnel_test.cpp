@@ -31,7 +31,7 @@ struct QuadTunnelTest : ::testing::Test {
 
     void SetUp() override
     {
-        writePicture("data/tub2.raw", 256, 256, 8, testPalette(), testTexels());
+        savePicture("data/tub2.raw", 256, 256, 8, testPalette(), testTexels());
         quadTunnelSetUp();
         deriveFlashPalette(picture.data(), flash.data());
     }

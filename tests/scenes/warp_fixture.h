@@ -12,28 +12,11 @@
 #include <vector>
 
 #include "runtime/state.h"
+#include "tests/support/picture_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
 
 namespace warp_fixture {
-
-// Saves a ".raw" picture: four little-endian words (the first unused,
-// width, height, bits per pixel), the palette when 8-bit, the pixels.
-inline void savePicture(const char *path, int width, int height, int bits,
-                        const std::vector<uint8_t> &palette, const std::vector<uint8_t> &pixels)
-{
-    FILE *out = fopen(path, "wb");
-    ASSERT_TRUE(out != nullptr) << path;
-    const int words[4] = {0, width, height, bits};
-    for (int word : words) {
-        fputc(word & 255, out);
-        fputc((word >> 8) & 255, out);
-    }
-    if (bits == 8)
-        fwrite(palette.data(), 1, palette.size(), out);
-    if (!pixels.empty())
-        fwrite(pixels.data(), 1, pixels.size(), out);
-    fclose(out);
-}
 
 // Bytes from a fixed xorshift sequence: neighbours in any direction differ
 // often enough that a texel read one step off shows.
@@ -108,28 +91,9 @@ struct WarpScope {
     IndexBufferScope indices;
     SDL_Surface *surface = makeTestSurface(513, 0x5A);
     ScreenSurfaceScope screen{surface};
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDir scratch;
 
-    WarpScope()
-    {
-        char cwd[4096];
-        previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        char name[] = "/tmp/warp_test_XXXXXX";
-        directory = mkdtemp(name);
-        EXPECT_EQ(0, chdir(directory.c_str()));
-        EXPECT_EQ(0, mkdir("data", 0755));
-    }
-
-    ~WarpScope()
-    {
-        remove("data/krid4.raw");
-        remove("data/lentfire.raw");
-        rmdir("data");
-        EXPECT_EQ(0, chdir(previousDirectory.c_str()));
-        rmdir(directory.c_str());
-        SDL_FreeSurface(surface);
-    }
+    ~WarpScope() { SDL_FreeSurface(surface); }
 };
 
 // True when every screen pixel shows its index buffer byte through `colours`.
