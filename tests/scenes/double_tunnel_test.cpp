@@ -221,14 +221,12 @@ TEST_F(DoubleTunnelTest, ClosingDropsThePictureOffTheBottomOverBlack)
     }
 }
 
-// A picture the renderer cannot use leaves the scene black, but playing.
-struct DoubleTunnelFallbackTest : ::testing::TestWithParam<int> {
-    TunnelScope scope;
-};
-
-TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
+// Without a tunnel table (nor a picture: unusable pictures are in the suite
+// of every scene) the scene plays on, black.
+TEST(DoubleTunnelFallback, NoTableGivesABlackTunnel)
 {
-    prepareUnusableInput(GetParam(), "data/botto1.raw");
+    TunnelScope scope;
+    tunnelTable = nullptr;
     doubleTunnelSetUp();
     for (int32_t t : {SCENE_START, 30000, 31000, 39500, 40400, 40797}) {
         scope.markSurface();
@@ -238,7 +236,5 @@ TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     }
     doubleTunnelTearDown();
 }
-
-INSTANTIATE_TEST_SUITE_P(Pictures, DoubleTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace

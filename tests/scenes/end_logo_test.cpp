@@ -102,40 +102,6 @@ TEST_F(EndLogoTest, EveryFrameShowsTheWholeLogo)
     delete[] colours;
 }
 
-struct UnusableLogo {
-    const char *what;
-    std::vector<uint8_t> bytes; // empty: no file at all
-};
-
-void PrintTo(const UnusableLogo &c, std::ostream *out)
-{
-    *out << c.what;
-}
-
-
-class EndLogoFallbackTest : public EndLogoTest, public ::testing::WithParamInterface<UnusableLogo> {};
-
-// A logo that is missing or cannot fill the screen gives a black frame,
-// never a read past the picture.
-TEST_P(EndLogoFallbackTest, DrawsABlackFrame)
-{
-    if (!GetParam().bytes.empty())
-        writeLogo(GetParam().bytes);
-    endLogoSetUp();
-    endLogoRender(surface, 97000);
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            ASSERT_EQ(pixelAt(surface, x, y), 0) << x << "," << y;
-    EXPECT_TRUE(paddingUntouched());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Logos, EndLogoFallbackTest,
-    ::testing::Values(UnusableLogo{"missing", {}}, UnusableLogo{"header_only", {0, 0, 240, 0, 64, 1, 8}},
-                      UnusableLogo{"one_pixel_short", rawLogo(8, W * H - 1)},
-                      UnusableLogo{"not_indexed", rawLogo(16, W * H * 2)}),
-    [](const ::testing::TestParamInfo<UnusableLogo> &info) { return std::string(info.param.what); });
-
 TEST_F(EndLogoTest, TearDownTwiceIsHarmless)
 {
     writeLogo(rawLogo(8, W * H));

@@ -259,21 +259,4 @@ TEST_F(FireWarpTest, RendererRunsThePhasesOnItsWorkingPalette)
     EXPECT_TRUE(screenShows(scope.surface, pale.data()));
 }
 
-// A picture the scene cannot use leaves it black; the palette phases go on.
-class FireWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
-
-TEST_P(FireWarpBadPicture, DrawsBlackAndFlashesPale)
-{
-    WarpScope scope;
-    saveBadPicture("data/lentfire.raw", 256, GetParam());
-    fireWarpSetUp();
-    fireWarpRender(scope.surface, 80000);
-    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
-    fireWarpRender(scope.surface, 95039);
-    EXPECT_TRUE(screenIs(scope.surface, rgb(15, 31, 15)));
-    fireWarpTearDown();
-}
-
-INSTANTIATE_TEST_SUITE_P(Unusable, FireWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
-
 } // namespace

@@ -329,23 +329,6 @@ TEST(GridWarpBrighten, EachChannelClampsOnItsOwn)
         ASSERT_EQ(cases[i % 7].after, table[i]) << "entry " << i << std::hex << " from " << cases[i % 7].before;
 }
 
-// A picture the scene cannot use leaves it black, brightening as usual.
-class GridWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
-
-TEST_P(GridWarpBadPicture, DrawsBlackAndBrightens)
-{
-    WarpScope scope;
-    saveBadPicture("data/krid4.raw", 128, GetParam());
-    gridWarpSetUp();
-    gridWarpRender(scope.surface, 60000);
-    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
-    gridWarpRender(scope.surface, 75929);
-    EXPECT_TRUE(screenIs(scope.surface, 0x4924));
-    gridWarpTearDown();
-}
-
-INSTANTIATE_TEST_SUITE_P(Unusable, GridWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
-
 TEST(GridWarpPicture, ExactlyOneTextureOfPixelsIsEnough)
 {
     WarpScope scope;

@@ -169,15 +169,13 @@ TEST_F(QuadTunnelTest, FlashFromItsTimeAndFadeSeenFromTheFrameAfter)
     ASSERT_NE(flash, fadedOnce);
 }
 
-// A picture the renderer cannot use leaves a black tunnel; the flash still
-// lifts it to grey, and the fade takes that back to black.
-struct QuadTunnelFallbackTest : ::testing::TestWithParam<int> {
-    TunnelScope scope;
-};
-
-TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
+// Without a tunnel table (nor a picture: unusable pictures are in the suite
+// of every scene) the tunnel is black; the flash still lifts it to grey,
+// and the fade takes that back to black.
+TEST(QuadTunnelFallback, NoTableGivesABlackTunnel)
 {
-    prepareUnusableInput(GetParam(), "data/tub2.raw");
+    TunnelScope scope;
+    tunnelTable = nullptr;
     quadTunnelSetUp();
     const struct {
         int32_t t;
@@ -191,7 +189,5 @@ TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     }
     quadTunnelTearDown();
 }
-
-INSTANTIATE_TEST_SUITE_P(Pictures, QuadTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace

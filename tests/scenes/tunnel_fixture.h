@@ -165,25 +165,4 @@ inline std::vector<uint16_t> testPalette565()
     return out;
 }
 
-// The ways a tunnel scene's input can be unusable, as test parameters.
-enum UnusableInput { NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE };
-
-// Prepares the unusable input `kind` for a scene whose texture is `path`.
-inline void prepareUnusableInput(int kind, const char *path)
-{
-    switch (kind) {
-    case NO_PICTURE:
-        break;
-    case NOT_8_BIT: // 16 bits per pixel, no palette
-        savePicture(path, 256, 256, 16, {}, std::vector<uint8_t>(131072, 7));
-        break;
-    case ONE_PIXEL_SHORT:
-        savePicture(path, 256, 256, 8, testPalette(), std::vector<uint8_t>(65535, 7));
-        break;
-    case NO_TABLE:
-        tunnelTable = nullptr;
-        break;
-    }
-}
-
 } // namespace tunnel_fixture

@@ -56,34 +56,6 @@ inline std::vector<uint16_t> palette565(const std::vector<uint8_t> &palette)
     return table;
 }
 
-// Pictures a warp scene cannot use: it must then draw black and read
-// nothing outside what it holds.
-enum BadPicture { MISSING, SIXTEEN_BIT, ONE_PIXEL_SHORT, HALF_SIZE, SHORTER_THAN_PALETTE };
-constexpr BadPicture BAD_PICTURES[] = {MISSING, SIXTEEN_BIT, ONE_PIXEL_SHORT, HALF_SIZE, SHORTER_THAN_PALETTE};
-
-// Saves at `path` a bad stand-in for a picture of side x side pixels.
-inline void saveBadPicture(const char *path, int side, BadPicture kind)
-{
-    const std::vector<uint8_t> colours = spreadPalette();
-    const size_t pixels = static_cast<size_t>(side) * side;
-    switch (kind) {
-    case MISSING:
-        break;
-    case SIXTEEN_BIT:
-        savePicture(path, side, side, 16, colours, scatteredBytes(2 * pixels, 5));
-        break;
-    case ONE_PIXEL_SHORT:
-        savePicture(path, side, side, 8, colours, scatteredBytes(pixels - 1, 5));
-        break;
-    case HALF_SIZE:
-        savePicture(path, side / 2, side / 2, 8, colours, scatteredBytes(pixels / 4, 5));
-        break;
-    case SHORTER_THAN_PALETTE:
-        savePicture(path, side, side, 8, std::vector<uint8_t>(100, 1), {});
-        break;
-    }
-}
-
 // The demo's state for one scene test: a zeroed index buffer, a screen
 // surface wider than a row (with an odd pitch, so rows must step by
 // pitch / 2 pixels), and a fresh working directory with "data/".
@@ -107,17 +79,6 @@ inline ::testing::AssertionResult screenShows(SDL_Surface *surface, const uint16
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
                                                      << got << " != " << want;
         }
-    return ::testing::AssertionSuccess();
-}
-
-// True when every screen pixel is `colour`.
-inline ::testing::AssertionResult screenIs(SDL_Surface *surface, uint16_t colour)
-{
-    for (int y = 0; y < SCREEN_HEIGHT; y++)
-        for (int x = 0; x < SCREEN_WIDTH; x++)
-            if (pixelAt(surface, x, y) != colour)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
-                                                     << pixelAt(surface, x, y) << " != " << colour;
     return ::testing::AssertionSuccess();
 }
 
