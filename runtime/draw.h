@@ -21,19 +21,16 @@ inline void showTexelRow(uint8_t *indices, uint16_t *shown, const uint16_t *offs
                          const uint8_t *texels, const uint16_t *colours)
 {
     for (int x = 0; x < 240; x += 8) {
-        const uint8_t a = texels[offsets[0]], b = texels[offsets[1]];
-        const uint8_t c = texels[offsets[2]], d = texels[offsets[3]];
-        const uint8_t e = texels[offsets[4]], f = texels[offsets[5]];
-        const uint8_t g = texels[offsets[6]], h = texels[offsets[7]];
-        indices[0] = a; indices[1] = b; indices[2] = c; indices[3] = d;
-        indices[4] = e; indices[5] = f; indices[6] = g; indices[7] = h;
-        shown[0] = colours[a]; shown[1] = colours[b];
-        shown[2] = colours[c]; shown[3] = colours[d];
-        shown[4] = colours[e]; shown[5] = colours[f];
-        shown[6] = colours[g]; shown[7] = colours[h];
-        indices += 8;
-        shown += 8;
-        offsets += 8;
+        const uint8_t a = texels[offsets[x]], b = texels[offsets[x + 1]];
+        const uint8_t c = texels[offsets[x + 2]], d = texels[offsets[x + 3]];
+        const uint8_t e = texels[offsets[x + 4]], f = texels[offsets[x + 5]];
+        const uint8_t g = texels[offsets[x + 6]], h = texels[offsets[x + 7]];
+        indices[x] = a; indices[x + 1] = b; indices[x + 2] = c; indices[x + 3] = d;
+        indices[x + 4] = e; indices[x + 5] = f; indices[x + 6] = g; indices[x + 7] = h;
+        shown[x] = colours[a]; shown[x + 1] = colours[b];
+        shown[x + 2] = colours[c]; shown[x + 3] = colours[d];
+        shown[x + 4] = colours[e]; shown[x + 5] = colours[f];
+        shown[x + 6] = colours[g]; shown[x + 7] = colours[h];
     }
 }
 
