@@ -1,5 +1,6 @@
 // Flight through two tunnels added together, opened by a widening band.
 #include "scenes/double_tunnel.h"
+#include "scenes/double_tunnel_internal.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // The bouncing lens over a picture, then the picture torn away to the right.
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 #include <cmath>
 #include <cstdlib>

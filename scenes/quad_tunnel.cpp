@@ -1,5 +1,6 @@
 // Four tunnel windows, one mirrored, sliding in and fading out.
 #include "scenes/quad_tunnel.h"
+#include "scenes/quad_tunnel_internal.h"
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 #include "runtime/demo_times.h"
 #include "runtime/state.h"
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "runtime/demo_times.h"
 #include "scenes/double_tunnel.h"
+#include "scenes/double_tunnel_internal.h"
 #include "scenes/tunnel_common.h"
 #include "tests/scenes/tunnel_fixture.h"
 

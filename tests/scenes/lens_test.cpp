@@ -1,4 +1,5 @@
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 #include <gtest/gtest.h>
 
