@@ -1,5 +1,6 @@
 // The fire warp: the warp table, the scrolling frame against a direct
 // evaluation, the palette phases and pictures the scene cannot use.
+#include "runtime/palette.h"
 #include "scenes/fire_warp.h"
 #include "scenes/fire_warp_internal.h"
 
@@ -125,11 +126,9 @@ TEST_F(FireWarpTest, PaletteDarkensFrom92984)
     fireWarpRender(scope.surface, 92983);
     EXPECT_TRUE(screenShows(scope.surface, original.data()));
 
-    std::vector<uint16_t> darker(256);
-    for (int i = 0; i < 256; i++) {
-        const int e = original[i];
-        darker[i] = rgb(std::max(0, (e >> 11) - 4), std::max(0, ((e >> 5) & 63) - 14), std::max(0, (e & 31) - 7));
-    }
+    // The first dark step, as DarkeningReachesBlackInEightFrames counts it.
+    std::vector<uint16_t> darker = original;
+    stepPalette(darker.data(), -4, -14, -7);
     fireWarpRender(scope.surface, 92984);
     EXPECT_TRUE(screenShows(scope.surface, darker.data()));
 }

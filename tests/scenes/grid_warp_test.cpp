@@ -90,14 +90,6 @@ std::vector<uint8_t> slowFrame(const std::vector<uint8_t> &texels, uint32_t t, u
     return frame;
 }
 
-uint16_t brightened(uint16_t entry)
-{
-    const int r = std::min(31, (entry >> 11) + 9);
-    const int g = std::min(63, ((entry >> 5) & 63) + 9);
-    const int b = std::min(31, (entry & 31) + 4);
-    return uint16_t(r << 11 | g << 5 | b);
-}
-
 bool isFramePixel(int x, int y)
 {
     return x < 4 || x > 235 || y < 4 || y > 315;
@@ -298,8 +290,8 @@ TEST_F(GridWarpTest, PaletteBrightensOneStepPerFrameFrom75929)
     const uint16_t frameColours[] = {0x4924, 0x9248, 0xDB6C, 0xFC90, 0xFDB4, 0xFED8, 0xFFFC, 0xFFFF, 0xFFFF};
     uint32_t t = 75929;
     for (uint16_t want : frameColours) {
-        for (uint16_t &entry : shown)
-            entry = brightened(entry);
+        // One step, checked entry by entry in GridWarpBrighten.
+        brightenPalette(shown.data());
         gridWarpRender(scope.surface, t);
         EXPECT_EQ(want, pixelAt(scope.surface, 0, 0)) << "at " << t;
         EXPECT_EQ(want, pixelAt(scope.surface, 239, 319)) << "at " << t;
