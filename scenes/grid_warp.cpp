@@ -24,7 +24,11 @@ constexpr uint32_t BRIGHTEN_TIME = 75929;
 
 WarpNode *nodes = nullptr;
 DrawablePicture picture{};  // 128 x 128 texels, row by row
-uint16_t palette[256];      // the picture's palette, brightened in place
+// The picture's palette, copied at set-up and brightened in place. Reached
+// through a pointer: the cell loop then takes fewer instructions a frame
+// than with the array itself.
+uint16_t paletteCopy[256];
+uint16_t *palette = paletteCopy;
 uint8_t *target = nullptr;  // the shared index buffer
 int32_t firstFrameTime = 0;
 
@@ -127,7 +131,7 @@ void gridWarpSetUp()
     target = indexBuffer;
     firstFrameTime = 0;
 
-    memcpy(palette, picture.palette, sizeof palette);
+    memcpy(palette, picture.palette, sizeof paletteCopy);
     palette[0] = 0;
 }
 
