@@ -10,6 +10,10 @@ namespace {
 constexpr int32_t HEADER_BYTES = 8;
 constexpr int32_t PALETTE_BYTES = 768;
 
+// Shown in place of a picture that cannot be used. Never written.
+const uint8_t blackPixels[BLACK_STAND_IN_PIXELS] = {};
+const uint16_t blackPalette[256] = {};
+
 uint16_t readU16(const uint8_t *p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -87,6 +91,32 @@ void freeIndexedImage(IndexedImage *image)
     delete[] image->data;
     delete[] image->palette565;
     *image = IndexedImage{};
+}
+
+void deleteIndexedImage(IndexedImage *image)
+{
+    freeIndexedImage(image);
+    delete image;
+}
+
+DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32_t pixelCount)
+{
+    DrawablePicture picture{nullptr, blackPixels, blackPalette};
+    IndexedImage *image = loadIndexedImage(path, archive);
+    if (pixelCount > BLACK_STAND_IN_PIXELS || !hasIndexedPixels(image, pixelCount)) {
+        deleteIndexedImage(image);
+        return picture;
+    }
+    picture.image = image;
+    picture.pixels = image->pixels;
+    picture.palette = image->palette565;
+    return picture;
+}
+
+void releaseDrawablePicture(DrawablePicture *picture)
+{
+    deleteIndexedImage(picture->image);
+    *picture = DrawablePicture{nullptr, blackPixels, blackPalette};
 }
 
 int32_t indexedPixelCount(const IndexedImage *image)

@@ -4,8 +4,7 @@
 //     IndexedImage *logo = loadIndexedImage("data/endlogo.raw", archive);
 //     if (!hasIndexedPixels(logo, 240 * 320)) { /* cannot be drawn */ }
 //     blitIndexed(surface, logo->pixels, logo->palette565, 0, 320);
-//     freeIndexedImage(logo);
-//     delete logo;
+//     deleteIndexedImage(logo);
 //
 // The ".raw" layout: a 16-bit word the loader skips, width, height and bits
 // per pixel (16-bit little-endian each), then, for 8 bits per pixel, 768
@@ -38,6 +37,31 @@ IndexedImage *loadIndexedImage(const char *path, ZEPArchive *archive);
 // Releases the picture's buffers and zeroes every field; the record itself
 // stays allocated. Null is ignored.
 void freeIndexedImage(IndexedImage *image);
+
+// Releases the picture's buffers and the record itself. Null is ignored.
+void deleteIndexedImage(IndexedImage *image);
+
+// The most pixels the black stand-in below covers: a 256 x 256 texture.
+constexpr int32_t BLACK_STAND_IN_PIXELS = 256 * 256;
+
+// A picture a renderer can always read in full: `pixels` holds as many
+// pixels as it asked for and `palette` 256 RGB565 entries, both from the
+// picture or, when it cannot be used, from a shared black stand-in that is
+// never written.
+struct DrawablePicture {
+    IndexedImage *image;     // owned, or null while the black stand-in is shown
+    const uint8_t *pixels;   // the picture's pixels, or black ones
+    const uint16_t *palette; // the picture's palette565, or an all-black palette
+};
+
+// Loads a picture of which a renderer reads `pixelCount` pixels (at most
+// BLACK_STAND_IN_PIXELS), like loadIndexedImage. A picture that cannot be
+// loaded, is not 8-bit with a palette or holds fewer pixels is released and
+// the black stand-in takes its place, so the scene plays on in black.
+DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32_t pixelCount);
+
+// Releases the picture, if any; the black stand-in takes its place.
+void releaseDrawablePicture(DrawablePicture *picture);
 
 // Turns 768 bytes of 6-bit red, green, blue into a new table of 256 RGB565
 // values; null for null.

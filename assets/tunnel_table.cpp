@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "archive/zep_archive.h"
-#include "runtime/state.h"
 
 uint8_t *tunnelTable = nullptr;
 
-void loadTunnelTable()
+void loadTunnelTable(ZEPArchive *source)
 {
     freeTunnelTable();
 
@@ -17,10 +16,10 @@ void loadTunnelTable()
     uint8_t *table = new uint8_t[TUNNEL_TABLE_BYTES];
     memset(table, 0, TUNNEL_TABLE_BYTES);
 
-    if (archive) {
+    if (source) {
         // An open archive is the only source: no loose-file fallback.
         int32_t size = 0;
-        uint8_t *resource = archive->ReadResource("data/precalctube.dat", &size);
+        uint8_t *resource = source->ReadResource("data/precalctube.dat", &size);
         if (resource && size > 0)
             memcpy(table, resource, size < TUNNEL_TABLE_BYTES ? size : TUNNEL_TABLE_BYTES);
         delete[] resource;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class ZEPArchive;
+
 constexpr int TUNNEL_TABLE_COLUMNS = 480;
 constexpr int TUNNEL_TABLE_ROWS = 640;
 constexpr int TUNNEL_TABLE_BYTES = TUNNEL_TABLE_COLUMNS * TUNNEL_TABLE_ROWS * 2;
@@ -12,10 +14,12 @@ constexpr int TUNNEL_TABLE_BYTES = TUNNEL_TABLE_COLUMNS * TUNNEL_TABLE_ROWS * 2;
 // read is zero.
 extern uint8_t *tunnelTable;
 
-// Loads "data/precalctube.dat" from the open archive, or from the loose
-// file when there is none; only its first TUNNEL_TABLE_BYTES count. A table
-// loaded before is released first.
-void loadTunnelTable();
+// Loads "data/precalctube.dat" from `source` when one is given (no
+// loose-file fallback then), else from the loose file; only its first
+// TUNNEL_TABLE_BYTES count. A table loaded before is released first. The
+// demo's own call, without an argument, reads the archive it opened
+// (runtime/state.h).
+void loadTunnelTable(ZEPArchive *source);
 
 // Releases the table; tunnelTable is null afterwards.
 void freeTunnelTable();

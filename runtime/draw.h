@@ -14,6 +14,26 @@ void clearScreen();
 void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
                  int32_t startPixel, uint32_t rows);
 
+// One 240-pixel row of texel reads through 16-bit texel offsets, eight a
+// round: each texel goes into the index row and, through the palette, onto
+// the screen row while it is at hand, so the row is never read back.
+inline void showTexelRow(uint8_t *indices, uint16_t *shown, const uint16_t *offsets,
+                         const uint8_t *texels, const uint16_t *colours)
+{
+    for (int x = 0; x < 240; x += 8) {
+        const uint8_t a = texels[offsets[x]], b = texels[offsets[x + 1]];
+        const uint8_t c = texels[offsets[x + 2]], d = texels[offsets[x + 3]];
+        const uint8_t e = texels[offsets[x + 4]], f = texels[offsets[x + 5]];
+        const uint8_t g = texels[offsets[x + 6]], h = texels[offsets[x + 7]];
+        indices[x] = a; indices[x + 1] = b; indices[x + 2] = c; indices[x + 3] = d;
+        indices[x + 4] = e; indices[x + 5] = f; indices[x + 6] = g; indices[x + 7] = h;
+        shown[x] = colours[a]; shown[x + 1] = colours[b];
+        shown[x + 2] = colours[c]; shown[x + 3] = colours[d];
+        shown[x + 4] = colours[e]; shown[x + 5] = colours[f];
+        shown[x + 6] = colours[g]; shown[x + 7] = colours[h];
+    }
+}
+
 // Bresenham line through both end points that adds `colour` to every pixel
 // with per-channel saturation. Pixels outside columns 0..238 and rows
 // 0..318 are skipped one by one. The stride comes from the screen surface.

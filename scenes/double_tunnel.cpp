@@ -1,8 +1,10 @@
 // Flight through two tunnels added together, opened by a widening band.
 #include "scenes/double_tunnel.h"
+#include "scenes/double_tunnel_internal.h"
 
 #include <cstring>
 
+#include "assets/indexed_image.h"
 #include "runtime/draw.h"
 #include "runtime/state.h"
 #include "scenes/tunnel_common.h"
@@ -21,7 +23,7 @@ constexpr int32_t BAND_ROWS = 40;
 constexpr int32_t BAND_STEP_MS = 169;
 
 const uint8_t *table;
-TunnelTexture texture;
+DrawablePicture texture;
 uint16_t *brightPalette;
 uint16_t *swappedPalette;
 int32_t firstFrameTime;
@@ -103,7 +105,7 @@ void doubleTunnelWindows(int32_t t, TunnelWindow windows[2])
 void doubleTunnelSetUp()
 {
     table = borrowTunnelTable();
-    texture = loadTunnelTexture("data/botto1.raw");
+    texture = loadDrawablePicture("data/botto1.raw", archive, TUNNEL_TEXELS);
     brightPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
     swappedPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
     deriveBrightPalette(texture.palette, brightPalette);
@@ -128,14 +130,14 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     doubleTunnelWindows(t, windows);
     // The shown rows go onto the screen as the kernel draws them.
     const Presentation shown = presentationAt(t);
-    drawTunnelPair(indexBuffer, table, texture.texels, windows, offset,
+    drawTunnelPair(indexBuffer, table, texture.pixels, windows, offset,
                    tunnelScreen(surface, shown.palette, shown.screenRow, shown.rows));
     clearRows(surface, shown.blackRows);
 }
 
 void doubleTunnelTearDown()
 {
-    freeTunnelTexture(&texture);
+    releaseDrawablePicture(&texture);
     delete[] brightPalette;
     delete[] swappedPalette;
     brightPalette = nullptr;

@@ -19,8 +19,7 @@ void endLogoSetUp()
     // A logo too small for the screen is as good as none: the renderer then
     // draws black instead of reading past the picture.
     if (logo && !hasIndexedPixels(logo, INDEX_BUFFER_SIZE)) {
-        freeIndexedImage(logo);
-        delete logo;
+        deleteIndexedImage(logo);
         logo = nullptr;
     }
 }
@@ -38,7 +37,6 @@ void endLogoRender(SDL_Surface *surface, uint32_t)
 
 void endLogoTearDown()
 {
-    freeIndexedImage(logo);
-    delete logo;
+    deleteIndexedImage(logo);
     logo = nullptr;
 }

@@ -8,7 +8,10 @@
 #include <new>
 
 #include "assets/indexed_image.h"
+#include "runtime/draw.h"
+#include "runtime/palette.h"
 #include "runtime/state.h"
+#include "scenes/fire_warp_internal.h"
 
 namespace {
 
@@ -16,42 +19,13 @@ constexpr int32_t TEXTURE_PIXELS = 256 * 256;
 constexpr int32_t BALL_CENTRE_X = 120;
 constexpr int32_t BALL_CENTRE_Y = 40;
 
-constexpr uint32_t LAST_STEADY_TIME = 92983;
-constexpr uint32_t LAST_BEAT_TIME = 95038;
-constexpr int32_t BEAT_LENGTH = 515;
 constexpr int32_t PALE_FLASH_DONE = 1;
 
-IndexedImage *picture = nullptr;
-const uint8_t *texture = nullptr;        // 256 x 256 texels, row by row
-const uint16_t *texturePalette = nullptr; // the picture's palette565
+DrawablePicture picture{};                // 256 x 256 texels, row by row
 uint16_t *warpTable = nullptr; // texel offsets, one per screen pixel
 uint16_t *workingPalette = nullptr;
 uint8_t *target = nullptr; // the shared index buffer
-int32_t flashTime = FIRE_FIRST_FLASH_TIME;
-
-// Shown instead of a picture that cannot be used: the scene plays on in black.
-const uint8_t blackTexture[TEXTURE_PIXELS] = {};
-const uint16_t blackPalette[256] = {};
-
-// Frees the picture and its record, if there is one.
-void releasePicture()
-{
-    freeIndexedImage(picture);
-    delete picture;
-    picture = nullptr;
-}
-
-// Lowers every entry's red, green and blue by the given steps, stopping at 0.
-void darkenPalette(uint16_t *colours, int32_t redStep, int32_t greenStep, int32_t blueStep)
-{
-    for (int i = 0; i < 256; i++) {
-        const int32_t entry = colours[i];
-        const int32_t red = std::max(0, (entry >> 11) - redStep);
-        const int32_t green = std::max(0, ((entry >> 5) & 63) - greenStep);
-        const int32_t blue = std::max(0, (entry & 31) - blueStep);
-        colours[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
-    }
-}
+int32_t flashTime = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 
 // Every entry of the texture's palette doubled and lifted half-way to white.
 void paleFlash(uint16_t *colours, const uint16_t *original)
@@ -91,22 +65,13 @@ int32_t warpEntry(int32_t x, int32_t y)
     return v * 256 + u;
 }
 
-// The scene's own copy of the table: every entry fits in 16 bits, and 16-bit
-// sums wrap into the texture by themselves.
-void buildShortWarpTable(uint16_t *table)
+} // namespace
+
+void buildFireWarpTable(uint16_t *table)
 {
     for (int32_t y = 0; y < 320; y++)
         for (int32_t x = 0; x < 240; x++)
             *table++ = static_cast<uint16_t>(warpEntry(x, y));
-}
-
-} // namespace
-
-void buildFireWarpTable(int32_t *table)
-{
-    for (int32_t y = 0; y < 320; y++)
-        for (int32_t x = 0; x < 240; x++)
-            *table++ = warpEntry(x, y);
 }
 
 uint32_t fireScrollOffset(uint32_t t)
@@ -116,15 +81,15 @@ uint32_t fireScrollOffset(uint32_t t)
 
 void stepFirePalette(uint16_t *working, const uint16_t *original, uint32_t t, int32_t *flash)
 {
-    if (t <= LAST_STEADY_TIME)
+    if (t < FIRE_DARK_TIME)
         return;
-    if (t <= LAST_BEAT_TIME) {
+    if (t <= FIRE_LAST_BEAT_TIME) {
         // Dark between beats, full brightness on each beat.
         if (static_cast<int64_t>(t) >= *flash) {
             memcpy(working, original, 256 * sizeof *working);
-            *flash += BEAT_LENGTH;
+            *flash += static_cast<int32_t>(BEAT_LENGTH);
         } else {
-            darkenPalette(working, 4, 14, 7);
+            stepPalette(working, -4, -14, -7);
         }
         return;
     }
@@ -133,30 +98,22 @@ void stepFirePalette(uint16_t *working, const uint16_t *original, uint32_t t, in
         paleFlash(working, original);
         *flash = PALE_FLASH_DONE;
     } else {
-        darkenPalette(working, 1, 5, 3);
+        stepPalette(working, -1, -5, -3);
     }
 }
 
 void fireWarpSetUp()
 {
-    picture = loadIndexedImage("data/lentfire.raw", archive);
-    if (hasIndexedPixels(picture, TEXTURE_PIXELS)) {
-        texture = picture->pixels;
-        texturePalette = picture->palette565;
-    } else {
-        releasePicture();
-        texture = blackTexture;
-        texturePalette = blackPalette;
-    }
+    picture = loadDrawablePicture("data/lentfire.raw", archive, TEXTURE_PIXELS);
 
     warpTable = new (std::nothrow) uint16_t[FIRE_WARP_ENTRIES];
     if (warpTable)
-        buildShortWarpTable(warpTable);
+        buildFireWarpTable(warpTable);
     target = indexBuffer;
     workingPalette = new (std::nothrow) uint16_t[256];
     if (workingPalette)
-        memcpy(workingPalette, texturePalette, 256 * sizeof *workingPalette);
-    flashTime = FIRE_FIRST_FLASH_TIME;
+        memcpy(workingPalette, picture.palette, 256 * sizeof *workingPalette);
+    flashTime = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 }
 
 void fireWarpRender(SDL_Surface *surface, uint32_t t)
@@ -166,16 +123,16 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
 
     // The palette depends on the time alone: step it first, so each row can
     // be shown as soon as it is drawn.
-    stepFirePalette(workingPalette, texturePalette, t, &flashTime);
+    stepFirePalette(workingPalette, picture.palette, t, &flashTime);
     const uint16_t *const colours = workingPalette;
 
     // Adding the offset to the whole entry lets a column that runs past 255
     // carry into the next row; the 16-bit sum wraps into the texture. Each
     // row goes in two passes: the sums, which the compiler forms several at
-    // a time, then the texel reads, eight a round, each texel written to
-    // the index buffer and shown through the palette while it is at hand.
+    // a time, then the texel reads, each texel written to the index buffer
+    // and shown through the palette while it is at hand.
     const uint16_t offset = static_cast<uint16_t>(fireScrollOffset(t));
-    const uint8_t *const texels = texture;
+    const uint8_t *const texels = picture.pixels;
     const uint16_t *warp = warpTable;
     uint8_t *out = target;
     const int32_t stride = surface->pitch / 2;
@@ -184,18 +141,7 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
     for (int32_t y = 0; y < SCREEN_HEIGHT; y++) {
         for (int32_t x = 0; x < SCREEN_WIDTH; x++)
             sums[x] = static_cast<uint16_t>(warp[x] + offset);
-        for (int32_t x = 0; x < SCREEN_WIDTH; x += 8) {
-            const uint8_t a = texels[sums[x]], b = texels[sums[x + 1]];
-            const uint8_t c = texels[sums[x + 2]], d = texels[sums[x + 3]];
-            const uint8_t e = texels[sums[x + 4]], f = texels[sums[x + 5]];
-            const uint8_t g = texels[sums[x + 6]], h = texels[sums[x + 7]];
-            out[x] = a; out[x + 1] = b; out[x + 2] = c; out[x + 3] = d;
-            out[x + 4] = e; out[x + 5] = f; out[x + 6] = g; out[x + 7] = h;
-            shown[x] = colours[a]; shown[x + 1] = colours[b];
-            shown[x + 2] = colours[c]; shown[x + 3] = colours[d];
-            shown[x + 4] = colours[e]; shown[x + 5] = colours[f];
-            shown[x + 6] = colours[g]; shown[x + 7] = colours[h];
-        }
+        showTexelRow(out, shown, sums, texels, colours);
         warp += SCREEN_WIDTH;
         out += SCREEN_WIDTH;
         shown += stride;
@@ -206,9 +152,7 @@ void fireWarpTearDown()
 {
     delete[] warpTable;
     warpTable = nullptr;
-    releasePicture();
-    texture = nullptr;
-    texturePalette = nullptr;
+    releaseDrawablePicture(&picture);
     delete[] workingPalette;
     workingPalette = nullptr;
     target = nullptr;

@@ -10,9 +10,6 @@
 #include <SDL/SDL.h>
 #include <cstdint>
 
-constexpr int32_t FIRE_WARP_ENTRIES = 240 * 320;
-// The demo time of the first flash back to full brightness.
-constexpr int32_t FIRE_FIRST_FLASH_TIME = 93499;
 
 // Loads "data/lentfire.raw", builds the warp table and the working palette.
 // A picture that is missing, not 8-bit or smaller than 256 x 256 is
@@ -21,17 +18,3 @@ constexpr int32_t FIRE_FIRST_FLASH_TIME = 93499;
 void fireWarpSetUp();
 void fireWarpRender(SDL_Surface *surface, uint32_t t);
 void fireWarpTearDown();
-
-// Fills FIRE_WARP_ENTRIES entries, one per screen pixel row by row, each a
-// texel offset v * 256 + u into the texture.
-void buildFireWarpTable(int32_t *table);
-
-// How far the texture has scrolled at demo time t, in texels: one row
-// every 16 ms and one column every 64 ms. Only its low 16 bits matter.
-uint32_t fireScrollOffset(uint32_t t);
-
-// One frame's step of the palette animation at demo time t: changes the
-// working palette from itself or from the texture's palette, and moves the
-// flash time on.
-void stepFirePalette(uint16_t *working, const uint16_t *texturePalette, uint32_t t,
-                     int32_t *flashTime);

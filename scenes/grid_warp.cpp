@@ -8,48 +8,29 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
+#include "runtime/palette.h"
 #include "runtime/state.h"
+#include "scenes/grid_warp_internal.h"
 
 namespace {
 
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;
 constexpr int32_t NODE_COUNT = WARP_NODE_COLUMNS * WARP_NODE_ROWS;
-constexpr int32_t CELL_SIZE = 8;
+constexpr int32_t CELL_SIZE = WARP_CELL_SIZE;
 constexpr int32_t FRAME_WIDTH = 4;
 
 constexpr uint32_t LAST_STEADY_ZOOM_TIME = 74395;
 constexpr uint32_t BRIGHTEN_TIME = 75929;
 
 WarpNode *nodes = nullptr;
-IndexedImage *picture = nullptr;
-const uint8_t *texture = nullptr; // 128 x 128 texels, row by row
-uint16_t *palette = nullptr;      // the picture's palette565, rewritten in place
-uint8_t *target = nullptr;        // the shared index buffer
+DrawablePicture picture{};  // 128 x 128 texels, row by row
+// The picture's palette, copied at set-up and brightened in place. Reached
+// through a pointer: the cell loop then takes fewer instructions a frame
+// than with the array itself.
+uint16_t paletteCopy[256];
+uint16_t *palette = paletteCopy;
+uint8_t *target = nullptr;  // the shared index buffer
 int32_t firstFrameTime = 0;
-
-// Shown instead of a picture that cannot be used: the scene plays on in black.
-const uint8_t blackTexture[TEXTURE_PIXELS] = {};
-uint16_t blackPalette[256];
-
-// 16.16 values are kept in unsigned words: additions and shifts then wrap
-// like two's complement without undefined behaviour.
-inline uint32_t toFixed(int32_t whole)
-{
-    return static_cast<uint32_t>(whole) << 16;
-}
-
-// A 16.16 difference rounded down to whole texels, as a signed value.
-inline int32_t wholeTexels(uint32_t fixedDifference)
-{
-    return static_cast<int32_t>(fixedDifference & 0xFFFF0000u);
-}
-
-// A 16.16 difference spread over `steps` steps, truncated toward zero.
-inline uint32_t stepOver(int32_t fromWhole, int32_t toWhole, int32_t steps)
-{
-    const int32_t difference = static_cast<int32_t>(toFixed(toWhole) - toFixed(fromWhole));
-    return static_cast<uint32_t>(difference / steps);
-}
 
 // Float to integer toward zero, held inside the 32-bit range.
 inline int32_t truncToInt32(float value)
@@ -59,14 +40,6 @@ inline int32_t truncToInt32(float value)
     if (!(value < 2147483648.0f))
         return INT32_MAX;
     return static_cast<int32_t>(value);
-}
-
-// Frees the picture and its record, if there is one.
-void releasePicture()
-{
-    freeIndexedImage(picture);
-    delete picture;
-    picture = nullptr;
 }
 
 // Eight 16-bit lanes, one per row of a cell. GCC and Clang turn the
@@ -80,18 +53,20 @@ inline CellLanes splat(uint32_t value)
     return CellLanes{lane, lane, lane, lane, lane, lane, lane, lane};
 }
 
-// The texel offsets of one of the grid's own 8 x 8 cells, as fillWarpCell
-// would read them, column by column: lane y of offsets[x] is the texel of
-// pixel (x, y). Over eight rows and eight columns every division of the
-// general fill is exact: edge steps and spans are whole texels divided by
-// 8, so every coordinate the fill reaches is a whole number of eighths of
+// The texel offsets of an 8 x 8 cell, column by column: lane y of
+// offsets[x] is the texel of pixel (x, y). The cell interpolates its
+// corners down both edges, then along each row with the row's span rounded
+// down to whole texels. Over eight rows and eight columns every division of
+// that interpolation is exact: edge steps and spans are whole texels
+// divided by 8, so every coordinate reached is a whole number of eighths of
 // a texel. Only the texture's seven integer bits and the three bits below
 // them decide a texel, so the cell is worked out in eighths, modulo 2^16,
 // all eight rows at once, each step moving every row one column on.
 inline void cellOffsets(CellLanes offsets[CELL_SIZE], WarpNode topLeft, WarpNode topRight,
                         WarpNode bottomLeft, WarpNode bottomRight)
 {
-    // Unsigned arithmetic wraps like the 16.16 sums of the general fill.
+    // Unsigned arithmetic wraps like two's complement, without undefined
+    // behaviour.
     const auto eighths = [](int32_t whole) { return static_cast<uint32_t>(whole) << 3; };
     const auto change = [](int32_t from, int32_t to) {
         return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
@@ -115,33 +90,6 @@ inline void cellOffsets(CellLanes offsets[CELL_SIZE], WarpNode topLeft, WarpNode
     }
 }
 
-// fillWarpCell for an 8 x 8 cell.
-inline void fillCell8(uint8_t *row, const uint8_t *texels, WarpNode topLeft, WarpNode topRight,
-                      WarpNode bottomLeft, WarpNode bottomRight)
-{
-    CellLanes offsets[CELL_SIZE];
-    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
-    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH)
-        for (int32_t x = 0; x < CELL_SIZE; x++)
-            row[x] = texels[offsets[x][y]];
-}
-
-// fillCell8 that also shows the cell on the screen through the palette
-// while its texels are at hand, as blitIndexed of those rows would.
-inline void fillAndShowCell8(uint8_t *row, uint16_t *shown, int32_t stride, const uint8_t *texels,
-                             const uint16_t *colours, WarpNode topLeft, WarpNode topRight,
-                             WarpNode bottomLeft, WarpNode bottomRight)
-{
-    CellLanes offsets[CELL_SIZE];
-    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
-    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH, shown += stride)
-        for (int32_t x = 0; x < CELL_SIZE; x++) {
-            const uint8_t texel = texels[offsets[x][y]];
-            row[x] = texel;
-            shown[x] = colours[texel];
-        }
-}
-
 // Shows the 4-pixel frame around the cells from the index buffer, as
 // blitIndexed of the whole buffer would.
 void showFrame(SDL_Surface *surface, const uint8_t *indices, const uint16_t *colours)
@@ -160,73 +108,31 @@ void showFrame(SDL_Surface *surface, const uint8_t *indices, const uint16_t *col
         }
 }
 
-inline uint32_t brightenChannel(uint32_t value, uint32_t step, uint32_t maximum)
-{
-    value += step;
-    return value > maximum ? maximum : value;
-}
-
 } // namespace
+
+void fillAndShowWarpCell(uint8_t *row, uint16_t *shown, int32_t stride, const uint8_t *texels,
+                         const uint16_t *colours, WarpNode topLeft, WarpNode topRight,
+                         WarpNode bottomLeft, WarpNode bottomRight)
+{
+    CellLanes offsets[CELL_SIZE];
+    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
+    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH, shown += stride)
+        for (int32_t x = 0; x < CELL_SIZE; x++) {
+            const uint8_t texel = texels[offsets[x][y]];
+            row[x] = texel;
+            shown[x] = colours[texel];
+        }
+}
 
 void gridWarpSetUp()
 {
     nodes = new (std::nothrow) WarpNode[NODE_COUNT];
-    picture = loadIndexedImage("data/krid4.raw", archive);
+    picture = loadDrawablePicture("data/krid4.raw", archive, TEXTURE_PIXELS);
     target = indexBuffer;
     firstFrameTime = 0;
 
-    if (hasIndexedPixels(picture, TEXTURE_PIXELS)) {
-        texture = picture->pixels;
-        palette = picture->palette565;
-    } else {
-        releasePicture();
-        memset(blackPalette, 0, sizeof blackPalette);
-        texture = blackTexture;
-        palette = blackPalette;
-    }
+    memcpy(palette, picture.palette, sizeof paletteCopy);
     palette[0] = 0;
-}
-
-void fillWarpCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                  int32_t uTL, int32_t vTL, int32_t uTR, int32_t vTR,
-                  int32_t uBL, int32_t vBL, int32_t uBR, int32_t vBR)
-{
-    const int32_t rows = bottom - top + 1;
-    const int32_t columns = right - left + 1;
-    if (!target || rows <= 0 || columns <= 0)
-        return;
-    if (rows == CELL_SIZE && columns == CELL_SIZE) {
-        fillCell8(target + SCREEN_WIDTH * top + left, texture, WarpNode{uTL, vTL}, WarpNode{uTR, vTR},
-                  WarpNode{uBL, vBL}, WarpNode{uBR, vBR});
-        return;
-    }
-
-    uint32_t leftU = toFixed(uTL), leftV = toFixed(vTL);
-    uint32_t rightU = toFixed(uTR), rightV = toFixed(vTR);
-    const uint32_t leftStepU = stepOver(uTL, uBL, rows), leftStepV = stepOver(vTL, vBL, rows);
-    const uint32_t rightStepU = stepOver(uTR, uBR, rows), rightStepV = stepOver(vTR, vBR, rows);
-
-    const uint8_t *const texels = texture;
-    uint8_t *row = target + SCREEN_WIDTH * top + left;
-    for (int32_t y = 0; y < rows; y++) {
-        // The span's difference is rounded down to whole texels first.
-        const uint32_t du = static_cast<uint32_t>(wholeTexels(rightU - leftU) / columns);
-        const uint32_t dv = static_cast<uint32_t>(wholeTexels(rightV - leftV) / columns);
-        uint32_t u = leftU, v = leftV;
-        uint8_t *out = row;
-        uint8_t *const end = row + columns;
-        while (out != end) {
-            // Row (v >> 16) & 127 times 128 is (v >> 9) & 0x3F80.
-            *out++ = texels[((v >> 9) & 0x3F80u) | ((u >> 16) & 127u)];
-            u += du;
-            v += dv;
-        }
-        leftU += leftStepU;
-        leftV += leftStepV;
-        rightU += rightStepU;
-        rightV += rightStepV;
-        row += SCREEN_WIDTH;
-    }
 }
 
 int32_t gridWarpZoom(uint32_t t)
@@ -273,13 +179,7 @@ WarpNode gridWarpNode(int32_t column, int32_t row, WarpDrift drift, int32_t zoom
 
 void brightenPalette(uint16_t *colours)
 {
-    for (int i = 0; i < 256; i++) {
-        const uint32_t entry = colours[i];
-        const uint32_t red = brightenChannel(entry >> 11, 9, 31);
-        const uint32_t green = brightenChannel((entry >> 5) & 63, 9, 63);
-        const uint32_t blue = brightenChannel(entry & 31, 4, 31);
-        colours[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
-    }
+    stepPalette(colours, 9, 9, 4);
 }
 
 void gridWarpRender(SDL_Surface *surface, uint32_t t)
@@ -314,9 +214,9 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
         const int32_t top = CELL_SIZE * row + FRAME_WIDTH;
         for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
             const int32_t left = CELL_SIZE * column + FRAME_WIDTH;
-            fillAndShowCell8(target + SCREEN_WIDTH * top + left, pixels + top * stride + left, stride,
-                             texture, palette, above[column], above[column + 1], below[column],
-                             below[column + 1]);
+            fillAndShowWarpCell(target + SCREEN_WIDTH * top + left, pixels + top * stride + left,
+                                stride, picture.pixels, palette, above[column], above[column + 1],
+                                below[column], below[column + 1]);
         }
     }
     showFrame(surface, target, palette);
@@ -326,8 +226,6 @@ void gridWarpTearDown()
 {
     delete[] nodes;
     nodes = nullptr;
-    releasePicture();
-    texture = nullptr;
-    palette = nullptr;
+    releaseDrawablePicture(&picture);
     target = nullptr;
 }

@@ -1,5 +1,6 @@
 // The bouncing lens over a picture, then the picture torn away to the right.
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "assets/indexed_image.h"
+#include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/state.h"
 
@@ -37,15 +39,13 @@ IndexedImage *loadSizedImage(const char *path, int32_t width, int32_t height)
     if (image && image->width == width && image->height == height &&
         hasIndexedPixels(image, width * height))
         return image;
-    freeIndexedImage(image);
-    delete image;
+    deleteIndexedImage(image);
     return nullptr;
 }
 
 void releaseImage(IndexedImage *&image)
 {
-    freeIndexedImage(image);
-    delete image;
+    deleteIndexedImage(image);
     image = nullptr;
 }
 
@@ -123,8 +123,8 @@ uint32_t lensSwing(uint32_t t, uint32_t start)
 void lensPosition(uint32_t t, uint32_t swing, int32_t *lx, int32_t *ly)
 {
     const int32_t h = static_cast<int32_t>(t) >> 3;
-    // |cos| bounces the lens off the right-hand side every 515 ms.
-    const double a = (2 * h) * PI / 515.0 * 4.0;
+    // |cos| bounces the lens off the right-hand side once a beat.
+    const double a = (2 * h) * PI / static_cast<double>(BEAT_LENGTH) * 4.0;
     int32_t x = static_cast<int32_t>((1.0 - std::fabs(std::cos(a)) * swing) + 112.0);
     if (t > LAST_STILL_TIME)
         x += static_cast<int32_t>(t - (LAST_STILL_TIME + 1)) >> 1;

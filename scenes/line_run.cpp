@@ -5,6 +5,7 @@
 // and are dimmer, runs just behind it are drawn exactly, so the picture
 // assembles itself from the bottom up.
 #include "scenes/line_run.h"
+#include "scenes/line_run_internal.h"
 
 #include <cmath>
 

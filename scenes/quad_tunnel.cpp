@@ -1,8 +1,10 @@
 // Four tunnel windows, one mirrored, sliding in and fading out.
 #include "scenes/quad_tunnel.h"
+#include "scenes/quad_tunnel_internal.h"
 
 #include <cmath>
 
+#include "assets/indexed_image.h"
 #include "runtime/state.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int32_t FADE_FROM = 58885;
 constexpr int32_t SLIDE_IN_MS = 999;
 
 const uint8_t *table;
-TunnelTexture texture;
+DrawablePicture texture;
 uint16_t *flashPalette;
 int32_t firstFrameTime;
 TextureSlide slide;
@@ -52,7 +54,7 @@ int32_t quadTunnelSlideIn(int32_t sinceFirstFrame)
 void quadTunnelSetUp()
 {
     table = borrowTunnelTable();
-    texture = loadTunnelTexture("data/tub2.raw");
+    texture = loadDrawablePicture("data/tub2.raw", archive, TUNNEL_TEXELS);
     flashPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
     deriveFlashPalette(texture.palette, flashPalette);
     firstFrameTime = 0;
@@ -74,7 +76,7 @@ void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     // drawn; the rows above the sliding picture are left as they are.
     const int32_t top = quadTunnelSlideIn(t - firstFrameTime);
     const uint16_t *palette = t < FLASH_FROM ? texture.palette : flashPalette;
-    drawTunnelQuad(indexBuffer, table, texture.texels, windows, offset,
+    drawTunnelQuad(indexBuffer, table, texture.pixels, windows, offset,
                    tunnelScreen(surface, palette, top, SCREEN_HEIGHT - top));
 
     // One fade step per rendered frame, seen from the next frame on.
@@ -84,7 +86,7 @@ void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 
 void quadTunnelTearDown()
 {
-    freeTunnelTexture(&texture);
+    releaseDrawablePicture(&texture);
     delete[] flashPalette;
     flashPalette = nullptr;
 }

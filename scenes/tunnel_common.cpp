@@ -1,9 +1,11 @@
 #include "scenes/tunnel_common.h"
 
 #include <cmath>
+#include <cstring>
 
-#include "assets/indexed_image.h"
 #include "assets/tunnel_table.h"
+#include "runtime/draw.h"
+#include "runtime/palette.h"
 #include "runtime/state.h"
 
 namespace {
@@ -12,9 +14,7 @@ const double PI = 3.141592653589793;
 
 constexpr int TABLE_STRIDE = TUNNEL_TABLE_COLUMNS * 2; // bytes per table row
 
-// Stand-ins for a missing texture or table. Never written, zero for good.
-uint8_t blackTexels[TUNNEL_TEXELS];
-uint16_t blackPalette[TUNNEL_PALETTE_SIZE];
+// Stands in for a missing table. Never written, zero for good.
 uint8_t emptyTable[TUNNEL_TABLE_BYTES];
 
 // A table entry, low byte first whatever the host's byte order. The
@@ -57,35 +57,13 @@ inline void readTexels(uint8_t *indices, const uint16_t *sums, const uint8_t *te
     }
 }
 
-// The texel reads of one row, also shown through the palette: the texels
-// are at hand, so the row is never read back.
-inline void readTexelsShown(uint8_t *indices, uint16_t *pixels, const uint16_t *sums,
-                            const uint8_t *texels, const uint16_t *colours)
-{
-    for (int x = 0; x < SCREEN_WIDTH; x += 8) {
-        const uint8_t a = texels[sums[0]], b = texels[sums[1]];
-        const uint8_t c = texels[sums[2]], d = texels[sums[3]];
-        const uint8_t e = texels[sums[4]], f = texels[sums[5]];
-        const uint8_t g = texels[sums[6]], h = texels[sums[7]];
-        indices[0] = a; indices[1] = b; indices[2] = c; indices[3] = d;
-        indices[4] = e; indices[5] = f; indices[6] = g; indices[7] = h;
-        pixels[0] = colours[a]; pixels[1] = colours[b];
-        pixels[2] = colours[c]; pixels[3] = colours[d];
-        pixels[4] = colours[e]; pixels[5] = colours[f];
-        pixels[6] = colours[g]; pixels[7] = colours[h];
-        indices += 8;
-        pixels += 8;
-        sums += 8;
-    }
-}
-
 // The second pass of a kernel's row: texel reads, shown on the screen while
 // rows to show remain.
 inline void finishRow(uint8_t *indices, const uint16_t *sums, const uint8_t *texels,
                       int y, const TunnelScreen &screen)
 {
     if (y < screen.rows)
-        readTexelsShown(indices, screen.pixels + y * screen.stride, sums, texels, screen.colours);
+        showTexelRow(indices, screen.pixels + y * screen.stride, sums, texels, screen.colours);
     else
         readTexels(indices, sums, texels);
 }
@@ -95,34 +73,7 @@ inline int channelMin(int value, int limit)
     return value < limit ? value : limit;
 }
 
-inline int channelMax0(int value)
-{
-    return value > 0 ? value : 0;
-}
-
 } // namespace
-
-TunnelTexture loadTunnelTexture(const char *path)
-{
-    TunnelTexture texture{nullptr, blackTexels, blackPalette};
-    IndexedImage *picture = loadIndexedImage(path, archive);
-    if (!hasIndexedPixels(picture, TUNNEL_TEXELS)) {
-        freeIndexedImage(picture);
-        delete picture;
-        return texture;
-    }
-    texture.picture = picture;
-    texture.texels = picture->pixels;
-    texture.palette = picture->palette565;
-    return texture;
-}
-
-void freeTunnelTexture(TunnelTexture *texture)
-{
-    freeIndexedImage(texture->picture);
-    delete texture->picture;
-    *texture = TunnelTexture{nullptr, blackTexels, blackPalette};
-}
 
 const uint8_t *borrowTunnelTable()
 {
@@ -220,18 +171,11 @@ void deriveSwappedPalette(const uint16_t *source, uint16_t *out)
 
 void deriveFlashPalette(const uint16_t *source, uint16_t *out)
 {
-    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
-        const int r = source[i] >> 11, g = (source[i] >> 5) & 63, b = source[i] & 31;
-        out[i] = static_cast<uint16_t>(channelMin(r + 15, 31) << 11 | channelMin(g + 31, 63) << 5 |
-                                       channelMin(b + 15, 31));
-    }
+    memcpy(out, source, TUNNEL_PALETTE_SIZE * sizeof *out);
+    stepPalette(out, 15, 31, 15);
 }
 
 void fadePalette(uint16_t *palette)
 {
-    for (int i = 0; i < TUNNEL_PALETTE_SIZE; i++) {
-        const int r = palette[i] >> 11, g = (palette[i] >> 5) & 63, b = palette[i] & 31;
-        palette[i] = static_cast<uint16_t>(channelMax0(r - 4) << 11 | channelMax0(g - 9) << 5 |
-                                           channelMax0(b - 9));
-    }
+    stepPalette(palette, -4, -9, -9);
 }

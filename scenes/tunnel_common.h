@@ -1,38 +1,20 @@
-// What the double and quadruple tunnels share: the texture and table they
-// read, the texture's slide, the window paths, the derived palettes and the
+// What the double and quadruple tunnels share: the table they read, the
+// texture's slide, the window paths, the derived palettes and the
 // frame kernels that add windows of the tunnel table into the index buffer.
 //
-//     TunnelTexture texture = loadTunnelTexture("data/botto1.raw");
+//     DrawablePicture texture = loadDrawablePicture("data/botto1.raw", archive, TUNNEL_TEXELS);
 //     const uint8_t *table = borrowTunnelTable();
 //     ...
-//     drawTunnelPair(indexBuffer, table, texture.texels, windows, offset);
+//     drawTunnelPair(indexBuffer, table, texture.pixels, windows, offset);
 //     ...
-//     freeTunnelTexture(&texture);
+//     releaseDrawablePicture(&texture);
 #pragma once
 
 #include <SDL/SDL.h>
 #include <cstdint>
 
-struct IndexedImage;
-
 constexpr int TUNNEL_TEXELS = 256 * 256;
 constexpr int TUNNEL_PALETTE_SIZE = 256;
-
-// A texture the renderers can always read in full: `texels` holds 65536
-// texel indices and `palette` 256 RGB565 entries.
-struct TunnelTexture {
-    IndexedImage *picture;   // owned, or null when the black texture stands in
-    const uint8_t *texels;   // the picture's pixels, or the black texture
-    const uint16_t *palette; // the picture's palette565, or an all-black palette
-};
-
-// Loads a 256 x 256 texture picture. A picture that cannot be loaded, is
-// not 8-bit with a palette or holds fewer than 65536 pixels is dropped and
-// a black texture with a black palette stands in, so the scene plays on.
-TunnelTexture loadTunnelTexture(const char *path);
-
-// Releases the picture, if any, and forgets the texture.
-void freeTunnelTexture(TunnelTexture *texture);
 
 // The loaded tunnel table, or an all-zero table of the same size when none
 // is loaded: the kernels read every byte of it.

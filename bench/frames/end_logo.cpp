@@ -5,6 +5,7 @@
 #include <SDL/SDL.h>
 
 #include "bench/frames/bench_world.h"
+#include "runtime/demo_times.h"
 #include "runtime/state.h"
 #include "scenes/end_logo.h"
 
@@ -14,7 +15,7 @@ void BM_EndLogoFrame(benchmark::State &state)
 {
     BenchWorld world;
     endLogoSetUp();
-    endLogoRender(world.screen, 96620);
+    endLogoRender(world.screen, END_LOGO_START);
     for (auto _ : state) {
         endLogoRender(world.screen, 98000);
         benchmark::ClobberMemory();

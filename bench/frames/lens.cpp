@@ -8,15 +8,17 @@
 #include <SDL/SDL.h>
 
 #include "bench/frames/bench_world.h"
+#include "runtime/demo_times.h"
 #include "runtime/state.h"
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 namespace {
 
 // Starts the scene at its first frame and warms it up to time `t`.
 void warmUp(BenchWorld &world, uint32_t t)
 {
-    for (uint32_t warm = 12434; warm < t; warm += 500)
+    for (uint32_t warm = LENS_START; warm < t; warm += 500)
         lensRender(world.screen, warm);
 }
 

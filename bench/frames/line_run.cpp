@@ -8,6 +8,7 @@
 #include "runtime/draw.h"
 #include "runtime/state.h"
 #include "scenes/line_run.h"
+#include "scenes/line_run_internal.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <SDL/SDL.h>
 
 #include "bench/frames/bench_world.h"
+#include "demo/lifecycle.h"
+#include "demo/timeline.h"
 #include "runtime/clock.h"
-#include "runtime/lifecycle.h"
 #include "runtime/state.h"
-#include "runtime/timeline.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "bench/frames/bench_world.h"
 #include "assets/tunnel_table.h"
+#include "runtime/demo_times.h"
 #include "runtime/state.h"
 #include "scenes/double_tunnel.h"
 #include "scenes/quad_tunnel.h"
@@ -20,7 +21,7 @@ void BM_DoubleTunnelFrame(benchmark::State &state)
 {
     BenchWorld world;
     doubleTunnelSetUp();
-    doubleTunnelRender(world.screen, 22732);
+    doubleTunnelRender(world.screen, DOUBLE_TUNNEL_START);
     for (auto _ : state) {
         doubleTunnelRender(world.screen, 35000);
         benchmark::ClobberMemory();
@@ -34,7 +35,7 @@ void BM_QuadTunnelFrame(benchmark::State &state)
 {
     BenchWorld world;
     quadTunnelSetUp();
-    quadTunnelRender(world.screen, 41431);
+    quadTunnelRender(world.screen, QUAD_TUNNEL_START);
     for (auto _ : state) {
         quadTunnelRender(world.screen, 50000);
         benchmark::ClobberMemory();

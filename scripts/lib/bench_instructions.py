@@ -19,7 +19,7 @@ FUNCTIONS = [
     (r"sdlblit", "SDL_UpperBlit", 1),
     (r"tunnelpairkernel", "drawTunnelPair(", 1),
     (r"tunnelquadkernel", "drawTunnelQuad(", 1),
-    (r"fillwarpcells", "fillWarpCell(", 29 * 39),
+    (r"fillwarpcells", "fillAndShowWarpCell(", 29 * 39),
     (r"lensblit", "drawLens(", 1),
     (r"buildfirewarptable", "buildFireWarpTable(", 1),
     (r"blitindexed", "blitIndexed(", 1),

@@ -9,7 +9,7 @@
 
 #include "assets/indexed_image.h"
 #include "assets/tunnel_table.h"
-#include "tests/assets/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

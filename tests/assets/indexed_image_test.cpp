@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/assets/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

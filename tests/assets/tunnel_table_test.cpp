@@ -5,8 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/state.h"
-#include "tests/assets/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -37,13 +36,8 @@ void PrintTo(const TableCase &c, std::ostream *out)
 
 class TunnelTableTest : public ::testing::TestWithParam<TableCase> {
 protected:
-    void TearDown() override
-    {
-        freeTunnelTable();
-        archive = previousArchive;
-    }
+    void TearDown() override { freeTunnelTable(); }
     ScratchDir scratch;
-    ZEPArchive *previousArchive = archive;
     std::unique_ptr<ZEPArchive> testArchive;
 };
 
@@ -61,14 +55,11 @@ TEST_P(TunnelTableTest, IsAlwaysAWholeBuffer)
             resources.push_back({"data/precalctube.dat", bytes});
         testArchive.reset(makeArchive("pexavine.dat", resources));
         ASSERT_NE(testArchive, nullptr);
-        archive = testArchive.get();
-    } else {
-        if (c.length >= 0)
-            writeFile("data/precalctube.dat", bytes);
-        archive = nullptr;
+    } else if (c.length >= 0) {
+        writeFile("data/precalctube.dat", bytes);
     }
 
-    loadTunnelTable();
+    loadTunnelTable(testArchive.get());
     ASSERT_NE(tunnelTable, nullptr);
     if (c.expectedBytes > 0) {
         EXPECT_EQ(memcmp(tunnelTable, bytes.data(), size_t(c.expectedBytes)), 0);
@@ -93,17 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TunnelTableLifetime, ReloadAndFreeLeaveNoStaleTable)
 {
     ScratchDir scratch;
-    ZEPArchive *previousArchive = archive;
-    archive = nullptr;
     writeFile("data/precalctube.dat", pattern(TUNNEL_TABLE_BYTES, 1));
-    loadTunnelTable();
-    loadTunnelTable(); // the first buffer is released, not leaked
+    loadTunnelTable(nullptr);
+    loadTunnelTable(nullptr); // the first buffer is released, not leaked
     ASSERT_NE(tunnelTable, nullptr);
     EXPECT_EQ(tunnelTable[TUNNEL_TABLE_BYTES - 1], pattern(TUNNEL_TABLE_BYTES, 1).back());
     freeTunnelTable();
     EXPECT_EQ(tunnelTable, nullptr);
     freeTunnelTable();
-    archive = previousArchive;
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "runtime/timeline.h"
+#include "demo/timeline.h"
 #include "tests/capture/tool_process.h"
 
 namespace {
@@ -38,9 +38,7 @@ bool parseDigests(const std::string &text, Digests *digests, std::vector<unsigne
 
 const char *sceneName(unsigned time)
 {
-    static const char *const names[] = {"line run 0", "line run 1", "lens", "double tunnel",
-                                        "quad tunnel", "grid warp", "fire warp", "end logo"};
-    return names[sceneAt(time)];
+    return timelineScenes[sceneAt(time)].name;
 }
 
 TEST(GoldenFrames, WholeTimelineMatchesTheRecordedDigests)

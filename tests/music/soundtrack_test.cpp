@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/demo_times.h"
 #include "tools/music/dsp.h"
 #include "tools/music/soundtrack.h"
 
@@ -104,7 +105,8 @@ TEST_F(SoundtrackTest, RendersTheSameSamplesEveryTime)
 TEST_F(SoundtrackTest, ScenesAreEquallyLoudAndTheIntroNotMuchQuieter)
 {
     // The scenes from the wobbling lines to the fire, up to its darkening.
-    const double cuts[] = {4144, 12434, 22732, 41431, 59934, 76463, 92984};
+    const double cuts[] = {LINE_RUN_1_START, LENS_START,      DOUBLE_TUNNEL_START, QUAD_TUNNEL_START,
+                           GRID_WARP_START,  FIRE_WARP_START, FIRE_DARK_TIME};
     std::vector<double> levels;
     double mean = 0.0;
     for (int i = 0; i + 1 < 7; ++i) {
@@ -113,7 +115,7 @@ TEST_F(SoundtrackTest, ScenesAreEquallyLoudAndTheIntroNotMuchQuieter)
     }
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(levels[i], mean, 1.5) << "scene from " << cuts[i] << " ms";
-    EXPECT_GT(rmsDb(0, 4144), mean - 4.0);
+    EXPECT_GT(rmsDb(0, LINE_RUN_1_START), mean - 4.0);
     EXPECT_LT(mean, -10.0);
     EXPECT_GT(mean, -20.0);
 }
@@ -126,12 +128,15 @@ TEST_F(SoundtrackTest, KickLandsOnEveryBeatOfTheGrooves)
     struct Stretch {
         double from, to;
     };
-    const Stretch grooves[] = {{4144, 12434}, {12434, 22732}, {22732, 41431}, {41431, 59934},
-                               {76463, 92984}};
+    const Stretch grooves[] = {{LINE_RUN_1_START, LENS_START},
+                               {LENS_START, DOUBLE_TUNNEL_START},
+                               {DOUBLE_TUNNEL_START, QUAD_TUNNEL_START},
+                               {QUAD_TUNNEL_START, GRID_WARP_START},
+                               {FIRE_WARP_START, FIRE_DARK_TIME}};
     int checked = 0;
     for (const Stretch &groove : grooves) {
         for (int beat = 0; beat < 200; ++beat) {
-            const double t = 284.0 + 515.0 * beat;
+            const double t = beatTime(beat);
             if (t < groove.from + 2000 || t > groove.to - 100)
                 continue;
             EXPECT_GT(energy(*low_, t + 2, t + 30), 2.0 * energy(*low_, t - 40, t - 2))
@@ -144,7 +149,8 @@ TEST_F(SoundtrackTest, KickLandsOnEveryBeatOfTheGrooves)
 
 TEST_F(SoundtrackTest, SceneCutsCrashExactlyOnTheCut)
 {
-    const double cuts[] = {4144, 12434, 22732, 41431, 59934, 76463};
+    const double cuts[] = {LINE_RUN_1_START,    LENS_START,      DOUBLE_TUNNEL_START,
+                           QUAD_TUNNEL_START, GRID_WARP_START, FIRE_WARP_START};
     for (double cut : cuts)
         EXPECT_GT(energy(*high_, cut + 2, cut + 80), 2.0 * energy(*high_, cut - 80, cut - 2))
             << "cut at " << cut << " ms";
@@ -154,7 +160,7 @@ TEST_F(SoundtrackTest, SceneCutsCrashExactlyOnTheCut)
 
 TEST_F(SoundtrackTest, FlashesOfTheFireSceneAreAccentedAndTheGrooveStopsBetween)
 {
-    const double flashes[] = {93499, 94014, 94529, 95038};
+    const double flashes[] = {beatTime(181), beatTime(182), beatTime(183), FIRE_LAST_BEAT_TIME};
     for (double flash : flashes)
         EXPECT_GT(energy(*mono_, flash + 2, flash + 80), 10.0 * energy(*mono_, flash - 150, flash - 40))
             << "flash at " << flash << " ms";

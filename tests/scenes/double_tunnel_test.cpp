@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "scenes/double_tunnel.h"
+#include "scenes/double_tunnel_internal.h"
 #include "scenes/tunnel_common.h"
 #include "tests/scenes/tunnel_fixture.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 using namespace tunnel_fixture;
 
-constexpr int32_t SCENE_START = 22732;
+constexpr int32_t SCENE_START = DOUBLE_TUNNEL_START;
 
 // Window offsets computed here straight from their formulas.
 std::vector<Window> expectedWindows(int t)
@@ -35,7 +37,7 @@ struct DoubleTunnelTest : ::testing::Test {
 
     void SetUp() override
     {
-        writePicture("data/botto1.raw", 256, 256, 8, testPalette(), testTexels());
+        savePicture("data/botto1.raw", 256, 256, 8, testPalette(), testTexels());
         doubleTunnelSetUp();
         deriveBrightPalette(picture.data(), bright.data());
         deriveSwappedPalette(picture.data(), swapped.data());
@@ -93,7 +95,7 @@ TEST(TunnelSlide, OffsetGrows255PerStarted10Milliseconds)
 
 TEST(TunnelWindows, OffsetsAreTheFlooredCosinePathsWithinTheTable)
 {
-    for (int t = SCENE_START; t <= 41430; t += 7) {
+    for (int t = SCENE_START; t < int(QUAD_TUNNEL_START); t += 7) {
         TunnelWindow windows[2];
         doubleTunnelWindows(t, windows);
         const std::vector<Window> want = expectedWindows(t);
@@ -220,14 +222,12 @@ TEST_F(DoubleTunnelTest, ClosingDropsThePictureOffTheBottomOverBlack)
     }
 }
 
-// A picture the renderer cannot use leaves the scene black, but playing.
-struct DoubleTunnelFallbackTest : ::testing::TestWithParam<int> {
-    TunnelScope scope;
-};
-
-TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
+// Without a tunnel table (nor a picture: unusable pictures are in the suite
+// of every scene) the scene plays on, black.
+TEST(DoubleTunnelFallback, NoTableGivesABlackTunnel)
 {
-    prepareUnusableInput(GetParam(), "data/botto1.raw");
+    TunnelScope scope;
+    tunnelTable = nullptr;
     doubleTunnelSetUp();
     for (int32_t t : {SCENE_START, 30000, 31000, 39500, 40400, 40797}) {
         scope.markSurface();
@@ -237,7 +237,5 @@ TEST_P(DoubleTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     }
     doubleTunnelTearDown();
 }
-
-INSTANTIATE_TEST_SUITE_P(Pictures, DoubleTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace

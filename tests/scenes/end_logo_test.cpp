@@ -11,6 +11,8 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/state.h"
+#include "tests/support/picture_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
 
 namespace {
@@ -36,15 +38,10 @@ std::vector<uint8_t> logoPalette()
 // A ".raw" file: header, a palette when 8-bit, then `pixelCount` indices.
 std::vector<uint8_t> rawLogo(int bitsPerPixel, int pixelCount)
 {
-    std::vector<uint8_t> bytes = {0, 0, W & 0xFF, W >> 8, H & 0xFF, H >> 8,
-                                  static_cast<uint8_t>(bitsPerPixel), 0};
-    if (bitsPerPixel == 8) {
-        const std::vector<uint8_t> palette = logoPalette();
-        bytes.insert(bytes.end(), palette.begin(), palette.end());
-    }
+    std::vector<uint8_t> pixels;
     for (int i = 0; i < pixelCount; i++)
-        bytes.push_back(logoIndex(i % W, i / W));
-    return bytes;
+        pixels.push_back(logoIndex(i % W, i / W));
+    return pictureBytes(W, H, bitsPerPixel, logoPalette(), pixels);
 }
 
 // Runs the scene in a scratch directory holding "data/endlogo.raw" (or
@@ -53,12 +50,6 @@ class EndLogoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/end_logo_test_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory = name;
-        previousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-        std::filesystem::create_directory("data");
         previousArchive = archive;
         archive = nullptr;
         surface = makeTestSurface(PITCH, FILL);
@@ -69,16 +60,11 @@ protected:
         endLogoTearDown();
         SDL_FreeSurface(surface);
         archive = previousArchive;
-        std::filesystem::current_path(previousDirectory);
-        std::filesystem::remove_all(directory);
     }
 
     void writeLogo(const std::vector<uint8_t> &bytes)
     {
-        FILE *file = fopen("data/endlogo.raw", "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
+        writeFile("data/endlogo.raw", bytes);
     }
 
     // True when the bytes after each 480-byte row are still the fill.
@@ -92,7 +78,7 @@ protected:
         return true;
     }
 
-    std::filesystem::path directory, previousDirectory;
+    ScratchDir scratch;
     ZEPArchive *previousArchive = nullptr;
     SDL_Surface *surface = nullptr;
 };
@@ -115,40 +101,6 @@ TEST_F(EndLogoTest, EveryFrameShowsTheWholeLogo)
     EXPECT_TRUE(paddingUntouched());
     delete[] colours;
 }
-
-struct UnusableLogo {
-    const char *what;
-    std::vector<uint8_t> bytes; // empty: no file at all
-};
-
-void PrintTo(const UnusableLogo &c, std::ostream *out)
-{
-    *out << c.what;
-}
-
-
-class EndLogoFallbackTest : public EndLogoTest, public ::testing::WithParamInterface<UnusableLogo> {};
-
-// A logo that is missing or cannot fill the screen gives a black frame,
-// never a read past the picture.
-TEST_P(EndLogoFallbackTest, DrawsABlackFrame)
-{
-    if (!GetParam().bytes.empty())
-        writeLogo(GetParam().bytes);
-    endLogoSetUp();
-    endLogoRender(surface, 97000);
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            ASSERT_EQ(pixelAt(surface, x, y), 0) << x << "," << y;
-    EXPECT_TRUE(paddingUntouched());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Logos, EndLogoFallbackTest,
-    ::testing::Values(UnusableLogo{"missing", {}}, UnusableLogo{"header_only", {0, 0, 240, 0, 64, 1, 8}},
-                      UnusableLogo{"one_pixel_short", rawLogo(8, W * H - 1)},
-                      UnusableLogo{"not_indexed", rawLogo(16, W * H * 2)}),
-    [](const ::testing::TestParamInfo<UnusableLogo> &info) { return std::string(info.param.what); });
 
 TEST_F(EndLogoTest, TearDownTwiceIsHarmless)
 {

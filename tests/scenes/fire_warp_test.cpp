@@ -1,6 +1,8 @@
 // The fire warp: the warp table, the scrolling frame against a direct
 // evaluation, the palette phases and pictures the scene cannot use.
+#include "runtime/palette.h"
 #include "scenes/fire_warp.h"
+#include "scenes/fire_warp_internal.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,22 +23,26 @@ int slowCoordinate(int offset, float height, int centre)
     return (int(std::trunc(p)) + 256) % 256;
 }
 
+// The warp's entry for screen pixel (x, y), evaluated from the formulas.
+int slowEntry(int x, int y)
+{
+    const int dx = x - 120, dy = y - 40;
+    const int r2 = dx * dx + dy * dy;
+    const int q = std::abs((r2 <= 135 * 135 ? 19600 : 16900) - r2);
+    float height = float(std::sqrt(double(q)));
+    if (height == 0.0f)
+        height = 0.001f;
+    return slowCoordinate(dy, height, 40) * 256 + slowCoordinate(dx, height, 120);
+}
+
 // Index buffer byte k for demo time t, evaluated from the formulas.
 std::vector<uint8_t> slowFrame(const std::vector<uint8_t> &texels, uint32_t t)
 {
     std::vector<uint8_t> frame(INDEX_BUFFER_SIZE);
     const int64_t offset = int64_t(t / 16) * 256 + t / 64;
     for (int y = 0; y < 320; y++)
-        for (int x = 0; x < 240; x++) {
-            const int dx = x - 120, dy = y - 40;
-            const int r2 = dx * dx + dy * dy;
-            const int q = std::abs((r2 <= 135 * 135 ? 19600 : 16900) - r2);
-            float height = float(std::sqrt(double(q)));
-            if (height == 0.0f)
-                height = 0.001f;
-            const int entry = slowCoordinate(dy, height, 40) * 256 + slowCoordinate(dx, height, 120);
-            frame[y * 240 + x] = texels[(entry + offset) % 65536];
-        }
+        for (int x = 0; x < 240; x++)
+            frame[y * 240 + x] = texels[(slowEntry(x, y) + offset) % 65536];
     return frame;
 }
 
@@ -45,16 +51,16 @@ uint16_t rgb(int r, int g, int b)
     return uint16_t(r << 11 | g << 5 | b);
 }
 
-std::vector<int32_t> warpTable()
+std::vector<uint16_t> warpTable()
 {
-    std::vector<int32_t> table(FIRE_WARP_ENTRIES);
+    std::vector<uint16_t> table(FIRE_WARP_ENTRIES);
     buildFireWarpTable(table.data());
     return table;
 }
 
 TEST(FireWarpTable, KnownEntriesInsideAndOutsideTheBall)
 {
-    const std::vector<int32_t> table = warpTable();
+    const std::vector<uint16_t> table = warpTable();
     const struct {
         int x, y;
         int32_t entry;
@@ -66,8 +72,10 @@ TEST(FireWarpTable, KnownEntriesInsideAndOutsideTheBall)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.entry, table[c.y * 240 + c.x]) << c.x << ", " << c.y;
-    for (int32_t entry : table)
-        ASSERT_TRUE(entry >= 0 && entry < 65536) << entry;
+    // Every entry, not only the texel it leads to once scrolled.
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < 240; x++)
+            ASSERT_EQ(slowEntry(x, y), table[y * 240 + x]) << x << ", " << y;
 }
 
 // The scene set up over a texture and palette of known, scattered values.
@@ -100,7 +108,7 @@ TEST_F(FireWarpTest, FramesMatchADirectEvaluation)
 
 TEST_F(FireWarpTest, ScrollCarriesAColumnPast255IntoTheNextRow)
 {
-    const std::vector<int32_t> table = warpTable();
+    const std::vector<uint16_t> table = warpTable();
     int k = 0;
     while (k < FIRE_WARP_ENTRIES && (table[k] & 255) != 255)
         k++;
@@ -118,11 +126,9 @@ TEST_F(FireWarpTest, PaletteDarkensFrom92984)
     fireWarpRender(scope.surface, 92983);
     EXPECT_TRUE(screenShows(scope.surface, original.data()));
 
-    std::vector<uint16_t> darker(256);
-    for (int i = 0; i < 256; i++) {
-        const int e = original[i];
-        darker[i] = rgb(std::max(0, (e >> 11) - 4), std::max(0, ((e >> 5) & 63) - 14), std::max(0, (e & 31) - 7));
-    }
+    // The first dark step, as DarkeningReachesBlackInEightFrames counts it.
+    std::vector<uint16_t> darker = original;
+    stepPalette(darker.data(), -4, -14, -7);
     fireWarpRender(scope.surface, 92984);
     EXPECT_TRUE(screenShows(scope.surface, darker.data()));
 }
@@ -132,7 +138,7 @@ class FirePaletteTest : public ::testing::Test {
 protected:
     std::vector<uint16_t> original = std::vector<uint16_t>(256, 0xFFFF);
     std::vector<uint16_t> working = original;
-    int32_t flash = FIRE_FIRST_FLASH_TIME;
+    int32_t flash = static_cast<int32_t>(FIRE_FIRST_FLASH_TIME);
 
     void step(uint32_t t) { stepFirePalette(working.data(), original.data(), t, &flash); }
     bool restored() const { return working == original; }
@@ -144,7 +150,7 @@ TEST_F(FirePaletteTest, UntouchedUpTo92983)
     step(92983);
     EXPECT_EQ(0x1234, working[5]);
     EXPECT_EQ(0xFFFF, working[6]);
-    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+    EXPECT_EQ(static_cast<int32_t>(FIRE_FIRST_FLASH_TIME), flash);
 }
 
 TEST_F(FirePaletteTest, DarkeningReachesBlackInEightFrames)
@@ -157,7 +163,7 @@ TEST_F(FirePaletteTest, DarkeningReachesBlackInEightFrames)
         ASSERT_EQ(want, working[0]) << "at " << t;
         t += 20;
     }
-    EXPECT_EQ(FIRE_FIRST_FLASH_TIME, flash);
+    EXPECT_EQ(static_cast<int32_t>(FIRE_FIRST_FLASH_TIME), flash);
 }
 
 TEST_F(FirePaletteTest, FlashesRestoreOnlyOnTheBeat)
@@ -251,22 +257,5 @@ TEST_F(FireWarpTest, RendererRunsThePhasesOnItsWorkingPalette)
     fireWarpRender(scope.surface, 95044);
     EXPECT_TRUE(screenShows(scope.surface, pale.data()));
 }
-
-// A picture the scene cannot use leaves it black; the palette phases go on.
-class FireWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
-
-TEST_P(FireWarpBadPicture, DrawsBlackAndFlashesPale)
-{
-    WarpScope scope;
-    saveBadPicture("data/lentfire.raw", 256, GetParam());
-    fireWarpSetUp();
-    fireWarpRender(scope.surface, 80000);
-    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
-    fireWarpRender(scope.surface, 95039);
-    EXPECT_TRUE(screenIs(scope.surface, rgb(15, 31, 15)));
-    fireWarpTearDown();
-}
-
-INSTANTIATE_TEST_SUITE_P(Unusable, FireWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
 
 } // namespace

@@ -2,6 +2,7 @@
 // around the cells, the brightening and whole frames against a direct
 // evaluation.
 #include "scenes/grid_warp.h"
+#include "scenes/grid_warp_internal.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,11 +49,6 @@ void slowCell(std::vector<uint8_t> &frame, const std::vector<uint8_t> &texels, R
     }
 }
 
-void fill(Rect r, Corners c)
-{
-    fillWarpCell(r.left, r.top, r.right, r.bottom, c.uTL, c.vTL, c.uTR, c.vTR, c.uBL, c.vBL, c.uBR, c.vBR);
-}
-
 // Node coordinates written out from the formulas, one float operation at a time.
 WarpNode slowNode(int column, int row, int cx, int cy, int zoom)
 {
@@ -94,14 +90,6 @@ std::vector<uint8_t> slowFrame(const std::vector<uint8_t> &texels, uint32_t t, u
     return frame;
 }
 
-uint16_t brightened(uint16_t entry)
-{
-    const int r = std::min(31, (entry >> 11) + 9);
-    const int g = std::min(63, ((entry >> 5) & 63) + 9);
-    const int b = std::min(31, (entry & 31) + 4);
-    return uint16_t(r << 11 | g << 5 | b);
-}
-
 bool isFramePixel(int x, int y)
 {
     return x < 4 || x > 235 || y < 4 || y > 315;
@@ -124,6 +112,22 @@ protected:
     void TearDown() override { gridWarpTearDown(); }
 
     uint8_t texel(int u, int v) const { return texels[(v & 127) * 128 + (u & 127)]; }
+
+    // Fills the 8 x 8 cell at (left, top) into the index buffer and onto the
+    // screen surface, which must then show each of its indices.
+    Rect fill(int left, int top, Corners c)
+    {
+        SDL_Surface *surface = scope.surface;
+        const int stride = surface->pitch / 2;
+        fillAndShowWarpCell(indexBuffer + top * 240 + left,
+                            static_cast<uint16_t *>(surface->pixels) + top * stride + left, stride,
+                            texels.data(), shown.data(), WarpNode{c.uTL, c.vTL}, WarpNode{c.uTR, c.vTR},
+                            WarpNode{c.uBL, c.vBL}, WarpNode{c.uBR, c.vBR});
+        for (int y = top; y < top + 8; y++)
+            for (int x = left; x < left + 8; x++)
+                EXPECT_EQ(shown[indexBuffer[y * 240 + x]], pixelAt(surface, x, y)) << x << ", " << y;
+        return Rect{left, top, left + 7, top + 7};
+    }
 };
 
 TEST_F(GridWarpTest, EqualCornersWriteOneTexelAndWrapEvery128)
@@ -137,7 +141,7 @@ TEST_F(GridWarpTest, EqualCornersWriteOneTexelAndWrapEvery128)
     };
     for (const auto &c : cases) {
         memset(indexBuffer, 0xEE, INDEX_BUFFER_SIZE);
-        fill(Rect{20, 30, 27, 37}, Corners{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v});
+        fill(20, 30, Corners{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v});
         for (int y = 25; y < 43; y++)
             for (int x = 15; x < 33; x++) {
                 const bool inside = x >= 20 && x <= 27 && y >= 30 && y <= 37;
@@ -150,7 +154,7 @@ TEST_F(GridWarpTest, EqualCornersWriteOneTexelAndWrapEvery128)
 
 TEST_F(GridWarpTest, CornersEightApartMapOneTexelToOnePixel)
 {
-    fill(Rect{100, 200, 107, 207}, Corners{0, 0, 8, 0, 0, 8, 8, 8});
+    fill(100, 200, Corners{0, 0, 8, 0, 0, 8, 8, 8});
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
             ASSERT_EQ(texel(x, y), indexBuffer[(200 + y) * 240 + 100 + x]) << x << ", " << y;
@@ -158,38 +162,32 @@ TEST_F(GridWarpTest, CornersEightApartMapOneTexelToOnePixel)
 
 TEST_F(GridWarpTest, CellsMatchADirectEvaluationOfTheirCorners)
 {
-    // Fractional edge steps, negative and wrapping spans, thin and wide
-    // rectangles: the rounding of each row's span to whole texels shows.
+    // Fractional edge steps, negative and wrapping spans, cells anywhere on
+    // the buffer: the rounding of each row's span to whole texels shows.
     std::vector<uint8_t> expected(INDEX_BUFFER_SIZE, 0xEE);
     memset(indexBuffer, 0xEE, INDEX_BUFFER_SIZE);
     const std::vector<uint8_t> random = scatteredBytes(4000, 99);
     size_t k = 0;
     auto next = [&](int range) { const int v = (random[k] << 8 | random[k + 1]) % range; k += 2; return v; };
     for (int n = 0; n < 150; n++) {
-        const int width = 1 + next(16), height = 1 + next(16);
-        const int left = next(240 - width + 1), top = next(320 - height + 1);
+        const int left = next(240 - 8 + 1), top = next(320 - 8 + 1);
         Corners c;
         int32_t *values = &c.uTL;
         for (int i = 0; i < 8; i++)
             values[i] = next(1601) - 800;
-        const Rect r{left, top, left + width - 1, top + height - 1};
-        fill(r, c);
-        slowCell(expected, texels, r, c);
+        slowCell(expected, texels, fill(left, top, c), c);
     }
     EXPECT_TRUE(bufferMatches(expected));
 
-    const Rect r{0, 0, 7, 7};
     const Corners rounding{0, 0, 3, 0, 0, 0, 4, 1};
-    fill(r, rounding);
-    slowCell(expected, texels, r, rounding);
+    slowCell(expected, texels, fill(0, 0, rounding), rounding);
     EXPECT_TRUE(bufferMatches(expected));
 }
 
 TEST_F(GridWarpTest, EightByEightCellsMatchForCornersAcrossTheWholeRange)
 {
-    // The grid's own cell size takes a path of its own: corners far apart,
-    // far out in the 32-bit range and on both sides of zero must still give
-    // the texels of a direct evaluation.
+    // Corners far apart, far out in the 32-bit range and on both sides of
+    // zero must still give the texels of a direct evaluation.
     std::vector<uint8_t> expected(INDEX_BUFFER_SIZE, 0xEE);
     memset(indexBuffer, 0xEE, INDEX_BUFFER_SIZE);
     const std::vector<uint8_t> random = scatteredBytes(8 * 4 * 200, 7);
@@ -203,9 +201,7 @@ TEST_F(GridWarpTest, EightByEightCellsMatchForCornersAcrossTheWholeRange)
             // A quarter of the range keeps the reference's differences in 32 bits.
             values[i] = n % 6 == 5 ? bits / 4 : bits % 1000 * scales[n % 5];
         }
-        const Rect r{8 * (n % 30), 8 * (n / 30), 8 * (n % 30) + 7, 8 * (n / 30) + 7};
-        fill(r, c);
-        slowCell(expected, texels, r, c);
+        slowCell(expected, texels, fill(8 * (n % 30), 8 * (n / 30), c), c);
     }
     EXPECT_TRUE(bufferMatches(expected));
 }
@@ -294,8 +290,8 @@ TEST_F(GridWarpTest, PaletteBrightensOneStepPerFrameFrom75929)
     const uint16_t frameColours[] = {0x4924, 0x9248, 0xDB6C, 0xFC90, 0xFDB4, 0xFED8, 0xFFFC, 0xFFFF, 0xFFFF};
     uint32_t t = 75929;
     for (uint16_t want : frameColours) {
-        for (uint16_t &entry : shown)
-            entry = brightened(entry);
+        // One step, checked entry by entry in GridWarpBrighten.
+        brightenPalette(shown.data());
         gridWarpRender(scope.surface, t);
         EXPECT_EQ(want, pixelAt(scope.surface, 0, 0)) << "at " << t;
         EXPECT_EQ(want, pixelAt(scope.surface, 239, 319)) << "at " << t;
@@ -324,23 +320,6 @@ TEST(GridWarpBrighten, EachChannelClampsOnItsOwn)
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(cases[i % 7].after, table[i]) << "entry " << i << std::hex << " from " << cases[i % 7].before;
 }
-
-// A picture the scene cannot use leaves it black, brightening as usual.
-class GridWarpBadPicture : public ::testing::TestWithParam<BadPicture> {};
-
-TEST_P(GridWarpBadPicture, DrawsBlackAndBrightens)
-{
-    WarpScope scope;
-    saveBadPicture("data/krid4.raw", 128, GetParam());
-    gridWarpSetUp();
-    gridWarpRender(scope.surface, 60000);
-    EXPECT_TRUE(screenIs(scope.surface, 0x0000));
-    gridWarpRender(scope.surface, 75929);
-    EXPECT_TRUE(screenIs(scope.surface, 0x4924));
-    gridWarpTearDown();
-}
-
-INSTANTIATE_TEST_SUITE_P(Unusable, GridWarpBadPicture, ::testing::ValuesIn(BAD_PICTURES));
 
 TEST(GridWarpPicture, ExactlyOneTextureOfPixelsIsEnough)
 {

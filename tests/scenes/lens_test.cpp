@@ -1,4 +1,5 @@
 #include "scenes/lens.h"
+#include "scenes/lens_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/state.h"
+#include "tests/support/picture_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
 
 namespace {
@@ -83,22 +86,11 @@ std::vector<uint8_t> testPalette()
     return palette;
 }
 
-// Writes a ".raw" picture: header, palette when 8 bits per pixel, pixels.
+// Writes a ".raw" picture with the test palette when 8 bits per pixel.
 void writeRaw(const char *path, int width, int height, int bitsPerPixel,
               const std::vector<uint8_t> &pixels)
 {
-    std::vector<uint8_t> bytes = {0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                  static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),
-                                  static_cast<uint8_t>(bitsPerPixel), 0};
-    if (bitsPerPixel == 8) {
-        const std::vector<uint8_t> palette = testPalette();
-        bytes.insert(bytes.end(), palette.begin(), palette.end());
-    }
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    FILE *file = fopen(path, "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
+    savePicture(path, width, height, bitsPerPixel, testPalette(), pixels);
 }
 
 // Which rows the next frame picks, for the generator seeded with `seed`:
@@ -151,27 +143,13 @@ void fillBuffer(const std::vector<uint8_t> &contents)
 // pictures each test writes, with its own index buffer and surface.
 class LensScene : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lens_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_EQ(mkdir((directory + "/data").c_str(), 0700), 0);
-        ASSERT_NE(getcwd(previousDirectory, sizeof previousDirectory), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-        surface = makeTestSurface(480, 0xAB);
-    }
+    void SetUp() override { surface = makeTestSurface(480, 0xAB); }
 
     void TearDown() override
     {
         if (setUp)
             lensTearDown();
         SDL_FreeSurface(surface);
-        EXPECT_EQ(chdir(previousDirectory), 0);
-        remove((directory + "/data/lenscirc.raw").c_str());
-        remove((directory + "/data/relukka.raw").c_str());
-        rmdir((directory + "/data").c_str());
-        rmdir(directory.c_str());
     }
 
     void writeMask(const std::vector<uint8_t> &mask, int width = LENS_SIZE, int height = LENS_SIZE,
@@ -213,8 +191,7 @@ protected:
 
     IndexBufferScope buffer;
     SDL_Surface *surface = nullptr;
-    std::string directory;
-    char previousDirectory[4096];
+    ScratchDir scratch;
     bool setUp = false;
 };
 
@@ -644,11 +621,9 @@ TEST_P(LensBadAssets, DrawsSomethingDefined)
 INSTANTIATE_TEST_SUITE_P(
     Assets, LensBadAssets,
     ::testing::Values(
-        BadAssets{"NoFiles", false, false, 0, 0, 0, 0, 0, 0, 0, 0, false},
+        // Unusable pictures with an unusable mask are in the suite of
+        // every scene; here the mask is whole.
         BadAssets{"NoPicture", true, false, 128, 128, 8, 16384, 0, 0, 0, 0, false},
-        BadAssets{"PictureTooSmall", true, true, 128, 128, 8, 16384, 240, 200, 8, 48000, false},
-        BadAssets{"PictureShortOfPixels", true, true, 128, 128, 8, 16384, 240, 320, 8, 76799, false},
-        BadAssets{"PictureNotIndexed", true, true, 128, 128, 8, 16384, 240, 320, 16, 76800, false},
         BadAssets{"NoMask", false, true, 0, 0, 0, 0, 240, 320, 8, 76800, true},
         BadAssets{"MaskTooSmall", true, true, 64, 64, 8, 4096, 240, 320, 8, 76800, true},
         BadAssets{"MaskShortOfPixels", true, true, 128, 128, 8, 16383, 240, 320, 8, 76800, true},

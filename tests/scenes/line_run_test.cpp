@@ -1,4 +1,5 @@
 #include "scenes/line_run.h"
+#include "scenes/line_run_internal.h"
 
 #include <gtest/gtest.h>
 

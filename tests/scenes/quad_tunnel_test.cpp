@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "scenes/quad_tunnel.h"
+#include "scenes/quad_tunnel_internal.h"
 #include "scenes/tunnel_common.h"
 #include "tests/scenes/tunnel_fixture.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 using namespace tunnel_fixture;
 
-constexpr int32_t SCENE_START = 41431;
+constexpr int32_t SCENE_START = QUAD_TUNNEL_START;
 
 // Window offsets computed here straight from their formulas.
 std::vector<Window> expectedWindows(int t)
@@ -30,7 +32,7 @@ struct QuadTunnelTest : ::testing::Test {
 
     void SetUp() override
     {
-        writePicture("data/tub2.raw", 256, 256, 8, testPalette(), testTexels());
+        savePicture("data/tub2.raw", 256, 256, 8, testPalette(), testTexels());
         quadTunnelSetUp();
         deriveFlashPalette(picture.data(), flash.data());
     }
@@ -76,7 +78,7 @@ TEST(TunnelSlideIn, PictureRisesFromTheBottomInUnderASecond)
 
 TEST(TunnelWindows, FourWindowOffsetsAreTheFlooredCosinePaths)
 {
-    for (int t = SCENE_START; t <= 59933; t += 7) {
+    for (int t = SCENE_START; t < int(GRID_WARP_START); t += 7) {
         TunnelWindow windows[4];
         quadTunnelWindows(t, windows);
         const std::vector<Window> want = expectedWindows(t);
@@ -168,15 +170,13 @@ TEST_F(QuadTunnelTest, FlashFromItsTimeAndFadeSeenFromTheFrameAfter)
     ASSERT_NE(flash, fadedOnce);
 }
 
-// A picture the renderer cannot use leaves a black tunnel; the flash still
-// lifts it to grey, and the fade takes that back to black.
-struct QuadTunnelFallbackTest : ::testing::TestWithParam<int> {
-    TunnelScope scope;
-};
-
-TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
+// Without a tunnel table (nor a picture: unusable pictures are in the suite
+// of every scene) the tunnel is black; the flash still lifts it to grey,
+// and the fade takes that back to black.
+TEST(QuadTunnelFallback, NoTableGivesABlackTunnel)
 {
-    prepareUnusableInput(GetParam(), "data/tub2.raw");
+    TunnelScope scope;
+    tunnelTable = nullptr;
     quadTunnelSetUp();
     const struct {
         int32_t t;
@@ -190,7 +190,5 @@ TEST_P(QuadTunnelFallbackTest, UnusablePictureGivesABlackTunnel)
     }
     quadTunnelTearDown();
 }
-
-INSTANTIATE_TEST_SUITE_P(Pictures, QuadTunnelFallbackTest, ::testing::Values(NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE));
 
 } // namespace

@@ -16,24 +16,11 @@
 
 #include "assets/tunnel_table.h"
 #include "runtime/state.h"
+#include "tests/support/picture_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
 
 namespace tunnel_fixture {
-
-// Writes an indexed picture file: 8-byte header, palette when 8-bit, pixels.
-inline void writePicture(const char *path, int width, int height, int bits,
-                         const std::vector<uint8_t> &palette, const std::vector<uint8_t> &pixels)
-{
-    std::vector<uint8_t> bytes = {0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-                                  uint8_t(height >> 8), uint8_t(bits), uint8_t(bits >> 8)};
-    if (bits == 8)
-        bytes.insert(bytes.end(), palette.begin(), palette.end());
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    FILE *file = fopen(path, "wb");
-    ASSERT_NE(nullptr, file);
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-}
 
 // A palette whose entries all differ and stay away from the channel limits,
 // so the derived palettes differ from it too.
@@ -108,8 +95,7 @@ struct TunnelScope {
     IndexBufferScope indices;
     SDL_Surface *surface = makeTestSurface(512, 0xA5);
     ScreenSurfaceScope screen{surface};
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDir scratch;
 
     TunnelScope()
     {
@@ -120,19 +106,10 @@ struct TunnelScope {
                 table[r * 960 + c * 2 + 1] = uint8_t(e >> 8);
             }
         tunnelTable = table.data();
-        char cwd[4096];
-        previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        char name[] = "/tmp/tunnel_test_XXXXXX";
-        directory = mkdtemp(name);
-        EXPECT_EQ(0, chdir(directory.c_str()));
-        mkdir("data", 0755);
     }
 
     ~TunnelScope()
     {
-        EXPECT_EQ(0, chdir(previousDirectory.c_str()));
-        std::string command = "rm -rf " + directory;
-        EXPECT_EQ(0, system(command.c_str()));
         SDL_FreeSurface(surface);
         tunnelTable = previousTable;
     }
@@ -186,27 +163,6 @@ inline std::vector<uint16_t> testPalette565()
     for (int i = 0; i < 256; i++)
         out[i] = uint16_t((p[3 * i] >> 1) << 11 | p[3 * i + 1] << 5 | p[3 * i + 2] >> 1);
     return out;
-}
-
-// The ways a tunnel scene's input can be unusable, as test parameters.
-enum UnusableInput { NO_PICTURE, NOT_8_BIT, ONE_PIXEL_SHORT, NO_TABLE };
-
-// Prepares the unusable input `kind` for a scene whose texture is `path`.
-inline void prepareUnusableInput(int kind, const char *path)
-{
-    switch (kind) {
-    case NO_PICTURE:
-        break;
-    case NOT_8_BIT: // 16 bits per pixel, no palette
-        writePicture(path, 256, 256, 16, {}, std::vector<uint8_t>(131072, 7));
-        break;
-    case ONE_PIXEL_SHORT:
-        writePicture(path, 256, 256, 8, testPalette(), std::vector<uint8_t>(65535, 7));
-        break;
-    case NO_TABLE:
-        tunnelTable = nullptr;
-        break;
-    }
 }
 
 } // namespace tunnel_fixture

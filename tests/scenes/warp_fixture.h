@@ -12,28 +12,11 @@
 #include <vector>
 
 #include "runtime/state.h"
+#include "tests/support/picture_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
 
 namespace warp_fixture {
-
-// Saves a ".raw" picture: four little-endian words (the first unused,
-// width, height, bits per pixel), the palette when 8-bit, the pixels.
-inline void savePicture(const char *path, int width, int height, int bits,
-                        const std::vector<uint8_t> &palette, const std::vector<uint8_t> &pixels)
-{
-    FILE *out = fopen(path, "wb");
-    ASSERT_TRUE(out != nullptr) << path;
-    const int words[4] = {0, width, height, bits};
-    for (int word : words) {
-        fputc(word & 255, out);
-        fputc((word >> 8) & 255, out);
-    }
-    if (bits == 8)
-        fwrite(palette.data(), 1, palette.size(), out);
-    if (!pixels.empty())
-        fwrite(pixels.data(), 1, pixels.size(), out);
-    fclose(out);
-}
 
 // Bytes from a fixed xorshift sequence: neighbours in any direction differ
 // often enough that a texel read one step off shows.
@@ -73,34 +56,6 @@ inline std::vector<uint16_t> palette565(const std::vector<uint8_t> &palette)
     return table;
 }
 
-// Pictures a warp scene cannot use: it must then draw black and read
-// nothing outside what it holds.
-enum BadPicture { MISSING, SIXTEEN_BIT, ONE_PIXEL_SHORT, HALF_SIZE, SHORTER_THAN_PALETTE };
-constexpr BadPicture BAD_PICTURES[] = {MISSING, SIXTEEN_BIT, ONE_PIXEL_SHORT, HALF_SIZE, SHORTER_THAN_PALETTE};
-
-// Saves at `path` a bad stand-in for a picture of side x side pixels.
-inline void saveBadPicture(const char *path, int side, BadPicture kind)
-{
-    const std::vector<uint8_t> colours = spreadPalette();
-    const size_t pixels = static_cast<size_t>(side) * side;
-    switch (kind) {
-    case MISSING:
-        break;
-    case SIXTEEN_BIT:
-        savePicture(path, side, side, 16, colours, scatteredBytes(2 * pixels, 5));
-        break;
-    case ONE_PIXEL_SHORT:
-        savePicture(path, side, side, 8, colours, scatteredBytes(pixels - 1, 5));
-        break;
-    case HALF_SIZE:
-        savePicture(path, side / 2, side / 2, 8, colours, scatteredBytes(pixels / 4, 5));
-        break;
-    case SHORTER_THAN_PALETTE:
-        savePicture(path, side, side, 8, std::vector<uint8_t>(100, 1), {});
-        break;
-    }
-}
-
 // The demo's state for one scene test: a zeroed index buffer, a screen
 // surface wider than a row (with an odd pitch, so rows must step by
 // pitch / 2 pixels), and a fresh working directory with "data/".
@@ -108,28 +63,9 @@ struct WarpScope {
     IndexBufferScope indices;
     SDL_Surface *surface = makeTestSurface(513, 0x5A);
     ScreenSurfaceScope screen{surface};
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDir scratch;
 
-    WarpScope()
-    {
-        char cwd[4096];
-        previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        char name[] = "/tmp/warp_test_XXXXXX";
-        directory = mkdtemp(name);
-        EXPECT_EQ(0, chdir(directory.c_str()));
-        EXPECT_EQ(0, mkdir("data", 0755));
-    }
-
-    ~WarpScope()
-    {
-        remove("data/krid4.raw");
-        remove("data/lentfire.raw");
-        rmdir("data");
-        EXPECT_EQ(0, chdir(previousDirectory.c_str()));
-        rmdir(directory.c_str());
-        SDL_FreeSurface(surface);
-    }
+    ~WarpScope() { SDL_FreeSurface(surface); }
 };
 
 // True when every screen pixel shows its index buffer byte through `colours`.
@@ -143,17 +79,6 @@ inline ::testing::AssertionResult screenShows(SDL_Surface *surface, const uint16
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
                                                      << got << " != " << want;
         }
-    return ::testing::AssertionSuccess();
-}
-
-// True when every screen pixel is `colour`.
-inline ::testing::AssertionResult screenIs(SDL_Surface *surface, uint16_t colour)
-{
-    for (int y = 0; y < SCREEN_HEIGHT; y++)
-        for (int x = 0; x < SCREEN_WIDTH; x++)
-            if (pixelAt(surface, x, y) != colour)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
-                                                     << pixelAt(surface, x, y) << " != " << colour;
     return ::testing::AssertionSuccess();
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "demo/lifecycle.h"
+#include "demo/timeline.h"
 #include "runtime/clock.h"
-#include "runtime/lifecycle.h"
 #include "runtime/state.h"
-#include "runtime/timeline.h"
 #include "tools/capture/frame_output.h"
 
 namespace {

@@ -172,7 +172,7 @@ std::vector<int16_t> masterMix(Mix &mix)
         right[i] -= lowR.process(right[i]);
     }
 
-    const long busyFrom = msToFrame(4144), busyTo = msToFrame(96620);
+    const long busyFrom = msToFrame(LINE_RUN_1_START), busyTo = msToFrame(END_LOGO_START);
     compress(left, right, 0.8 * rms(left, right, busyFrom, busyTo));
     const double level = TARGET_RMS / rms(left, right, busyFrom, busyTo);
     for (size_t i = 0; i < frames; ++i) {

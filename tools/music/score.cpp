@@ -16,10 +16,10 @@ constexpr long STEPS_PER_BAR = 16;
 
 // The groove stops when the fire scene starts to darken; three flashes
 // follow on the beat, then the pale flash and the black before the logo.
-constexpr long FIRE_DARK_MS = 92984;
-constexpr long FLASH_MS[3] = {93499, 94014, 94529};
-constexpr long PALE_FLASH_MS = 95038;
-constexpr long END_LOGO_MS = 96620;
+constexpr long FIRE_DARK_MS = FIRE_DARK_TIME;
+constexpr long FLASH_MS[3] = {beatTime(181), beatTime(182), beatTime(183)};
+constexpr long PALE_FLASH_MS = FIRE_LAST_BEAT_TIME;
+constexpr long END_LOGO_MS = END_LOGO_START;
 
 enum class LeadVoice { none, lead, doubled, flute };
 
@@ -70,25 +70,25 @@ const char *const SONG[] = {
 
 const Section SECTIONS[] = {
     // The line picture assembles: pad and a slowly opening arpeggio.
-    {0, "Am F", nullptr, nullptr, "s...s...s...s...", nullptr,
+    {LINE_RUN_0_START, "Am F", nullptr, nullptr, "s...s...s...s...", nullptr,
      700.0, 1300.0, 0.2, LeadVoice::none, nullptr, 0},
     // The lines wobble: the beat and the bass come in.
-    {4144, "Am F C G", "x...x...x...x...", nullptr, "..x...x...x...x.", "r.r.r.r.r.r.r.r.",
+    {LINE_RUN_1_START, "Am F C G", "x...x...x...x...", nullptr, "..x...x...x...x.", "r.r.r.r.r.r.r.r.",
      1600.0, 1500.0, 0.09, LeadVoice::none, nullptr, 0},
     // The bouncing lens: full drums, pumping octave bass.
-    {12434, "Am F C G", "x...x...x...x...", "....x.......x...", "xsxsxsxsxsxsxsxs",
+    {LENS_START, "Am F C G", "x...x...x...x...", "....x.......x...", "xsxsxsxsxsxsxsxs",
      "r.ror.ror.ror.ro", 2400.0, 1700.0, 0.08, LeadVoice::none, nullptr, 0},
     // The double tunnel: the theme.
-    {22732, "Am F C G", "x...x...x...x...", "....x.......x...", "xsosxsosxsosxsos",
+    {DOUBLE_TUNNEL_START, "Am F C G", "x...x...x...x...", "....x.......x...", "xsosxsosxsosxsos",
      "r.ror.ror.ror.ro", 2000.0, 1800.0, 0.07, LeadVoice::lead, THEME, 8},
     // The quadruple tunnel: the answer, over a new progression.
-    {41431, "F G Em Am F G C E", "x...x...x...x.x.", "....x.......x...", "xsosxsosxsosxsxs",
+    {QUAD_TUNNEL_START, "F G Em Am F G C E", "x...x...x...x.x.", "....x.......x...", "xsosxsosxsosxsxs",
      "r.ror.ror.ror.5o", 2600.0, 2000.0, 0.07, LeadVoice::lead, ANSWER, 8},
     // The warped grid: half time, a wide pad and a calm tune.
-    {59934, "F G Am Am F G C E", "x.........x.....", "........X.......", "x.x.x.x.x.x.x.x.",
+    {GRID_WARP_START, "F G Am Am F G C E", "x.........x.....", "........X.......", "x.x.x.x.x.x.x.x.",
      "r.......r.....o.", 3000.0, 2400.0, 0.11, LeadVoice::flute, SONG, 8},
     // The fire: the theme again, doubled an octave up.
-    {76463, "Am F C G", "x...x...x...x...", "....x.......x...", "xsosxsosxsosxsos",
+    {FIRE_WARP_START, "Am F C G", "x...x...x...x...", "....x.......x...", "xsosxsosxsosxsos",
      "r.ror.ror.ror.ro", 2800.0, 2000.0, 0.07, LeadVoice::doubled, THEME, 8},
 };
 constexpr int SECTION_COUNT = sizeof SECTIONS / sizeof SECTIONS[0];
@@ -346,12 +346,12 @@ void playTransitions(Mix &mix)
         double rise;
     };
     static const Cut cuts[] = {
-        {4144, 0.55, 0.0, 2100, 0.18},
-        {12434, 0.8, 0.7, 10374, 0.25},
-        {22732, 0.9, 0.8, 20688, 0.3}, // the picture tears from 20688
-        {41431, 0.9, 0.8, 39371, 0.28},
-        {59934, 0.8, 0.7, 57874, 0.25},
-        {76463, 0.9, 0.8, 74403, 0.3},
+        {LINE_RUN_1_START, 0.55, 0.0, 2100, 0.18},
+        {LENS_START, 0.8, 0.7, 10374, 0.25},
+        {DOUBLE_TUNNEL_START, 0.9, 0.8, 20688, 0.3}, // the picture tears from 20688
+        {QUAD_TUNNEL_START, 0.9, 0.8, 39371, 0.28},
+        {GRID_WARP_START, 0.8, 0.7, 57874, 0.25},
+        {FIRE_WARP_START, 0.9, 0.8, 74403, 0.3},
     };
     for (const Cut &cut : cuts) {
         const long at = msToFrame(cut.ms);

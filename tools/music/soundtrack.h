@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "tools/music/dsp.h"
 #include "tools/music/mix.h"
 
@@ -13,10 +14,10 @@ namespace music {
 constexpr int CHANNELS = 2;
 constexpr long TOTAL_FRAMES = 100L * SAMPLE_RATE;
 
-// The beat grid: beat n starts at GRID_ORIGIN_MS + n * BEAT_MS. One beat is
-// one bounce of the lens; the origin puts the fire scene's flashes on beats.
-constexpr long BEAT_MS = 515;
-constexpr long GRID_ORIGIN_MS = 284;
+// The demo's beat grid, in the synthesiser's signed arithmetic: beat n
+// starts at GRID_ORIGIN_MS + n * BEAT_MS.
+constexpr long BEAT_MS = BEAT_LENGTH;
+constexpr long GRID_ORIGIN_MS = BEAT_ORIGIN;
 
 long msToFrame(long ms);
 // Frame where the given sixteenth step of the grid starts.

@@ -1,6 +1,6 @@
-// A scratch directory for tests that write files: made fresh, made the
-// working directory for the test's life, removed afterwards. Also the small
-// file and archive helpers the asset tests share.
+// A scratch directory for tests that write files: made fresh with an empty
+// "data/", made the working directory for the test's life, removed
+// afterwards. Also the small file and archive helpers the tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct ScratchDir {
 
     explicit ScratchDir(bool enter = true)
     {
-        char name[] = "/tmp/pexavine_assets_test_XXXXXX";
+        char name[] = "/tmp/pexavine_test_XXXXXX";
         if (!mkdtemp(name))
             ADD_FAILURE() << "mkdtemp failed";
         path = name;

@@ -9,10 +9,10 @@
 #include <new>
 #include <unistd.h>
 
+#include "demo/lifecycle.h"
+#include "demo/timeline.h"
 #include "runtime/clock.h"
-#include "runtime/lifecycle.h"
 #include "runtime/state.h"
-#include "runtime/timeline.h"
 #include "tests/support/test_surface.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "demo/timeline.h"
 #include "runtime/clock.h"
 #include "runtime/state.h"
-#include "runtime/timeline.h"
 #include "tests/support/test_surface.h"
 
 namespace {

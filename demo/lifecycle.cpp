@@ -1,16 +1,11 @@
-#include "runtime/lifecycle.h"
+#include "demo/lifecycle.h"
 
 #include <cstring>
 
 #include "archive/zep_archive.h"
 #include "assets/tunnel_table.h"
+#include "demo/timeline.h"
 #include "runtime/state.h"
-#include "scenes/double_tunnel.h"
-#include "scenes/end_logo.h"
-#include "scenes/fire_warp.h"
-#include "scenes/grid_warp.h"
-#include "scenes/lens.h"
-#include "scenes/quad_tunnel.h"
 
 void startUpDemo()
 {
@@ -22,22 +17,17 @@ void startUpDemo()
     // The tunnel scenes take the table's address in their set-up.
     loadTunnelTable();
 
-    lensSetUp();
-    doubleTunnelSetUp();
-    quadTunnelSetUp();
-    gridWarpSetUp();
-    fireWarpSetUp();
-    endLogoSetUp();
+    // In timeline order: lens, both tunnels, both warps, the end logo.
+    for (const TimelineRow &row : timelineScenes)
+        if (row.setUp)
+            row.setUp();
 }
 
 void tearDownDemo()
 {
-    endLogoTearDown();
-    fireWarpTearDown();
-    gridWarpTearDown();
-    quadTunnelTearDown();
-    doubleTunnelTearDown();
-    lensTearDown();
+    for (int scene = TIMELINE_SCENE_COUNT - 1; scene >= 0; scene--)
+        if (timelineScenes[scene].tearDown)
+            timelineScenes[scene].tearDown();
 
     freeTunnelTable();
 

@@ -5,11 +5,11 @@
 
 #include <SDL/SDL.h>
 
+#include "demo/lifecycle.h"
+#include "demo/timeline.h"
 #include "runtime/clock.h"
-#include "runtime/lifecycle.h"
 #include "runtime/music.h"
 #include "runtime/state.h"
-#include "runtime/timeline.h"
 #include "runtime/video.h"
 
 int main(int, char **)
