@@ -8,6 +8,7 @@
 #include "runtime/clock.h"
 #include "runtime/lifecycle.h"
 #include "runtime/music.h"
+#include "runtime/run_directory.h"
 #include "runtime/state.h"
 #include "runtime/timeline.h"
 #include "runtime/video.h"
@@ -32,6 +33,7 @@ int main(int, char **)
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetEventFilter(eventFilter);
 
+    reportMissingRunDirectory("pexavine");
     startUpDemo();
     startMusic();
     startClock();

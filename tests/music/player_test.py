@@ -39,7 +39,7 @@ def check(condition, message):
 
 
 class Setting:
-    """A working directory without assets (the demo plays black scenes),
+    """A working directory with an empty "data/" (the demo plays black scenes),
     a folder with the stand-in player and the trace file."""
 
     def __init__(self, root, name):
@@ -49,6 +49,9 @@ class Setting:
         self.trace = os.path.join(root, name, "trace")
         for folder in (self.work, self.bin, self.calls):
             os.makedirs(folder)
+        # An empty "data/": a run directory without pictures, so the demo
+        # plays black scenes without telling that it was started elsewhere.
+        os.makedirs(os.path.join(self.work, "data"))
         stand_in = os.path.join(self.bin, "mpg123")
         with open(stand_in, "w") as f:
             f.write(STAND_IN.replace("CALLS", self.calls))
