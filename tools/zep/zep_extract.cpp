@@ -105,10 +105,14 @@ int runExtract(const std::vector<std::string> &args)
         delete archive;
         return exitFailed;
     }
+    // The first failure ends the run: a directory that refuses one file
+    // refuses them all, and one message says so.
     int status = exitOk;
     for (const std::string &name : names)
-        if (!extractOne(archive, archivePath, name, directory))
+        if (!extractOne(archive, archivePath, name, directory)) {
             status = exitFailed;
+            break;
+        }
     delete archive;
     return status;
 }
