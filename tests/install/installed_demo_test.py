@@ -33,8 +33,8 @@ RUN_FILES = ["pexavine.dat", "music.mp3", "data/precalctube.dat"] + [
     "data/%s.raw" % p for p in ("lenscirc", "relukka", "botto1", "tub2", "krid4", "lentfire", "endlogo")]
 INSTALLED_FILES = ["bin/pexavine", "bin/pexavine-capture", "bin/zep", "libexec/pexavine/pexavine",
                    "share/applications/pexavine.desktop", "share/icons/hicolor/128x128/apps/pexavine.png",
-                   "share/man/man6/pexavine.6", "share/man/man1/pexavine-capture.1",
-                   "share/man/man1/zep.1"] + ["share/pexavine/" + f for f in RUN_FILES]
+                   "share/man/man6/pexavine.6.gz", "share/man/man1/pexavine-capture.1.gz",
+                   "share/man/man1/zep.1.gz"] + ["share/pexavine/" + f for f in RUN_FILES]
 
 
 def expect(condition, message):

@@ -20,6 +20,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import check, failures  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -27,15 +28,6 @@ STAND_IN = """#!/bin/sh
 { echo "$$"; pwd -P; printf '%s\\n' "$@"; } > CALLS/call.$$
 exec /bin/sleep 1000
 """
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-    return condition
 
 
 class Setting:
