@@ -9,6 +9,7 @@
 #include "demo/timeline.h"
 #include "runtime/clock.h"
 #include "runtime/music.h"
+#include "demo/run_directory.h"
 #include "runtime/state.h"
 #include "runtime/video.h"
 
@@ -32,6 +33,7 @@ int main(int, char **)
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetEventFilter(eventFilter);
 
+    reportMissingRunDirectory("pexavine");
     startUpDemo();
     startMusic();
     startClock();

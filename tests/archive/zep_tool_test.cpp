@@ -206,7 +206,7 @@ TEST_F(ZepTool, FailuresAreOneLineAndNonZero)
         "create out.zep missing-file",
         "create out.zep --filter lzma good",
         "create out.zep --bogus good",
-        "create /nonexistent-dir/out.zep good",
+        "create good/out.zep good",
         "list",
         "list missing.zep",
         "list notzep",

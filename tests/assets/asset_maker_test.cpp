@@ -1,10 +1,13 @@
 // Runs pexavine-assets itself and checks what it lays out.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "assets/indexed_image.h"
@@ -126,6 +129,48 @@ TEST(AssetMakerPreview, WritesAPngOfEachPictureAndASheet)
     }
     EXPECT_GT(readFile(scratch.path / "precalctube.png").size(), 24u);
     EXPECT_GT(readFile(scratch.path / "contact_sheet.png").size(), 24u);
+}
+
+// The icon is the end logo's own art: 128 x 128, each pixel doubled, every
+// colour one of the logo's palette, and more than a flat patch of it. Its
+// directory is made when missing.
+TEST_F(AssetMakerTest, IconIsCutFromTheEndLogoWithDoubledPixels)
+{
+    ASSERT_EQ(firstStatus, 0);
+    const std::filesystem::path icon = first->path / "icons" / "deeper" / "pexavine.png";
+    ASSERT_EQ(runTool("--icon " + icon.string()), 0);
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, icon.c_str()));
+    ASSERT_EQ(image.width, 128u);
+    ASSERT_EQ(image.height, 128u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+
+    const std::vector<uint8_t> logo = readFile(first->path / "data/endlogo.raw");
+    ASSERT_GE(logo.size(), 776u);
+    std::set<uint32_t> palette;
+    for (size_t i = 8; i < 776; i += 3) {
+        const auto widen = [](uint8_t v) { return uint32_t((v & 63) << 2 | (v & 63) >> 4); };
+        palette.insert(widen(logo[i]) << 16 | widen(logo[i + 1]) << 8 | widen(logo[i + 2]));
+    }
+    const auto colour = [&](int x, int y) {
+        const uint8_t *p = &rgb[(size_t(y) * 128 + x) * 3];
+        return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+    };
+    std::set<uint32_t> used;
+    int foreign = 0, unevenBlocks = 0;
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            used.insert(colour(x, y));
+            foreign += palette.count(colour(x, y)) == 0;
+            unevenBlocks += colour(x, y) != colour(x & ~1, y & ~1);
+        }
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(unevenBlocks, 0);
+    EXPECT_GE(used.size(), 32u);
 }
 
 TEST(AssetMakerUsage, RejectsAMissingOrUnknownArgument)

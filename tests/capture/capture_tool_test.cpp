@@ -2,6 +2,8 @@
 // built program run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <png.h>
 #include <sstream>
@@ -182,7 +184,7 @@ TEST_F(CaptureTool, UnwritableOutputEndsWithStatusOne)
     const std::vector<std::vector<std::string>> cases = {
         {"--format", "png", "--out", file + "/frames"},
         {"--format", "rgb565", "--out", file},
-        {"--format", "digest", "--out", scratch + "/missing/digests.txt"},
+        {"--format", "digest", "--out", file + "/digests.txt"},
         {"--format", "mp4", "--out", scratch},
         {"--format", "mp4", "--out", file + "/demo.mp4"},
     };
@@ -190,6 +192,45 @@ TEST_F(CaptureTool, UnwritableOutputEndsWithStatusOne)
         const ToolResult result = runCaptureTool(args, RUN_DIR);
         EXPECT_EQ(result.status, 1) << args[3];
         expectOneLineError(result);
+    }
+}
+
+// Started where neither "pexavine.dat" nor "data/" is, the tool says so in
+// one line naming that directory, then renders on; in a run directory, and
+// in one holding only one of the two, it says nothing of the kind.
+TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnce)
+{
+    const std::vector<std::string> oneFrame = {"--to", "0", "--format", "none"};
+    const auto warnings = [](const ToolResult &result) {
+        size_t count = 0;
+        for (size_t at = result.errors.find("found neither"); at != std::string::npos;
+             at = result.errors.find("found neither", at + 1))
+            count++;
+        return count;
+    };
+
+    const std::string empty = scratch + "/empty";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(empty.c_str(), resolved), nullptr);
+    const ToolResult misplaced = runCaptureTool(oneFrame, empty);
+    EXPECT_EQ(misplaced.status, 0) << misplaced.errors;
+    EXPECT_EQ(warnings(misplaced), 1u) << misplaced.errors;
+    const std::string line = misplaced.errors.substr(0, misplaced.errors.find('\n'));
+    EXPECT_EQ(line.compare(0, 18, "pexavine-capture: "), 0) << line;
+    EXPECT_NE(line.find(std::string(" ") + resolved + ";"), std::string::npos) << line;
+    EXPECT_NE(line.find("run it from"), std::string::npos) << line;
+
+    const std::string onlyData = scratch + "/only-data";
+    const std::string onlyArchive = scratch + "/only-archive";
+    ASSERT_EQ(mkdir(onlyData.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((onlyData + "/data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(onlyArchive.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(RUN_DIR "/pexavine.dat", (onlyArchive + "/pexavine.dat").c_str()), 0);
+    for (const std::string &dir : {std::string(RUN_DIR), onlyData, onlyArchive}) {
+        const ToolResult result = runCaptureTool(oneFrame, dir);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(warnings(result), 0u) << dir << ": " << result.errors;
     }
 }
 

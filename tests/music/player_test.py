@@ -20,6 +20,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import check, failures  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -28,18 +29,9 @@ STAND_IN = """#!/bin/sh
 exec /bin/sleep 1000
 """
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-    return condition
-
 
 class Setting:
-    """A working directory without assets (the demo plays black scenes),
+    """A working directory with an empty "data/" (the demo plays black scenes),
     a folder with the stand-in player and the trace file."""
 
     def __init__(self, root, name):
@@ -49,6 +41,9 @@ class Setting:
         self.trace = os.path.join(root, name, "trace")
         for folder in (self.work, self.bin, self.calls):
             os.makedirs(folder)
+        # An empty "data/": a run directory without pictures, so the demo
+        # plays black scenes without telling that it was started elsewhere.
+        os.makedirs(os.path.join(self.work, "data"))
         stand_in = os.path.join(self.bin, "mpg123")
         with open(stand_in, "w") as f:
             f.write(STAND_IN.replace("CALLS", self.calls))

@@ -6,13 +6,13 @@ a start-up failure, with the right status, messages and colours."""
 import argparse
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from screenshot import Screenshot  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
 
@@ -20,6 +20,9 @@ def demo_env(display, options):
     # No "mpg123" on the PATH: the demo plays in silence and prints nothing.
     extra = {"PATH": "/nonexistent"}
     if options.library == "compat":
+        # Without the library there the run would quietly use classic SDL.
+        expect(os.path.exists(os.path.join(options.compat_dir, "libSDL-1.2.so.0")),
+               "no sdl12-compat in %s" % options.compat_dir)
         extra["LD_LIBRARY_PATH"] = options.compat_dir
     return display.env(extra) if display else dict(os.environ, **extra)
 
@@ -40,6 +43,15 @@ def wait_for_window(display, timeout=15.0):
     raise AssertionError("the demo's window never appeared")
 
 
+def expect_library(demo, options):
+    """The demo runs on the SDL 1.2 library the case is about."""
+    with open("/proc/%d/maps" % demo.pid) as f:
+        maps = f.read()
+    on_compat = os.path.realpath(options.compat_dir) in maps or options.compat_dir in maps
+    expect(on_compat == (options.library == "compat"),
+           "the demo runs on the wrong SDL 1.2 (sdl12-compat loaded: %s)" % on_compat)
+
+
 def finish(demo, timeout):
     try:
         out, err = demo.communicate(timeout=timeout)
@@ -55,12 +67,18 @@ def expect(condition, message):
         raise AssertionError(message)
 
 
-def ends_by_input(options, action):
+def ends_by_input(options, action, misplaced=False):
+    """Input ends the demo with status 0 and nothing printed; started where
+    neither "pexavine.dat" nor "data/" is, it says so in one line first."""
     display = Display(window_manager=(action == "quit"))
     try:
         with tempfile.TemporaryDirectory() as cwd:
+            if not misplaced:
+                # A run directory without pictures: the demo plays black scenes.
+                os.mkdir(os.path.join(cwd, "data"))
             demo = start_demo(display, options, cwd)
             wait_for_window(display)
+            expect_library(demo, options)
             if action == "key":
                 command = ["xdotool", "key", "space"]
             elif action == "click":
@@ -84,7 +102,15 @@ def ends_by_input(options, action):
                 demo.communicate()
                 raise AssertionError("the demo did not end after %s" % action)
             expect(status == 0, "exit status %d after %s" % (status, action))
-            expect(out == "" and err == "", "unexpected output: %r %r" % (out, err))
+            if misplaced:
+                lines = err.splitlines()
+                expect(out == "" and len(lines) == 1 and err.endswith("\n"),
+                       "expected one line on stderr: %r %r" % (out, err))
+                expect(lines[0].startswith("pexavine: ") and
+                       (" %s;" % os.path.realpath(cwd)) in lines[0] and "run it from" in lines[0],
+                       "the line names neither the directory nor how to run: %r" % lines[0])
+            else:
+                expect(out == "" and err == "", "unexpected output: %r %r" % (out, err))
     finally:
         display.close()
 
@@ -113,27 +139,6 @@ def mode_failure(options):
     lines = err.splitlines()
     expect(len(lines) == 1 and lines[0].startswith("Unable to set 240x320 mode: ") and len(lines[0]) > 28,
            "stderr was %r" % err)
-
-
-def read_xwd(data):
-    """Returns (width, height, pixel(x, y) -> (r, g, b)) for a TrueColor XWD dump."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, depth, width, height = fields[0], fields[3], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask, ncolors = fields[14], fields[15], fields[16], fields[19]
-    expect(depth == 24 and bits_per_pixel == 32, "unexpected screen depth %d/%d" % (depth, bits_per_pixel))
-    start = header_size + 12 * ncolors
-    order = "<I" if byte_order == 0 else ">I"
-
-    def channel(value, mask):
-        shift = (mask & -mask).bit_length() - 1
-        return (value & mask) >> shift
-
-    def pixel(x, y):
-        (value,) = struct.unpack_from(order, data, start + y * bytes_per_line + 4 * x)
-        return channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)
-
-    return width, height, pixel
 
 
 def expected_end_logo(run_dir):
@@ -174,13 +179,13 @@ def full_run(options):
     expect(99.0 <= elapsed <= 115.0, "the demo ran %.1f s, not about 100 s" % elapsed)
 
     expect(shot.returncode == 0, "xwd failed")
-    width, height, pixel = read_xwd(shot.stdout)
-    expect((width, height) == (240, 320), "screen is %dx%d" % (width, height))
+    screen = Screenshot(shot.stdout)
+    expect((screen.width, screen.height) == (240, 320), "screen is %dx%d" % (screen.width, screen.height))
     expected = expected_end_logo(options.run_dir)
     wrong = 0
     for y in range(320):
         for x in range(240):
-            r, g, b = pixel(x, y)
+            r, g, b = screen.pixel(x, y)
             er, eg, eb = expected[y * 240 + x]
             # However the 16-bit colour is widened to 24 bits, its top bits stay.
             if (r >> 3, g >> 2, b >> 3) != (er, eg, eb):
@@ -193,13 +198,14 @@ def main():
     parser.add_argument("case")
     parser.add_argument("exe")
     parser.add_argument("--library", choices=["classic", "compat"], default="classic")
-    parser.add_argument("--compat-dir", default="/usr/lib/x86_64-linux-gnu/sdl12-compat")
+    parser.add_argument("--compat-dir", default="")
     parser.add_argument("--run-dir", default=".")
     options = parser.parse_args()
     cases = {
         "key": lambda: ends_by_input(options, "key"),
         "click": lambda: ends_by_input(options, "click"),
         "quit": lambda: ends_by_input(options, "quit"),
+        "misplaced": lambda: ends_by_input(options, "key", misplaced=True),
         "init-failure": lambda: init_failure(options),
         "mode-failure": lambda: mode_failure(options),
         "full-run": lambda: full_run(options),

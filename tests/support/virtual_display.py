@@ -23,7 +23,19 @@ class Display:
         if window_manager:
             self.manager = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
+            self._wait_for_window_manager()
+
+    def _wait_for_window_manager(self, timeout=20.0):
+        """A window mapped while the manager is still starting may never be
+        shown: wait until it announces itself on the root window."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+            if "window id" in found.stdout:
+                time.sleep(0.5)
+                return
+            time.sleep(0.2)
+        raise RuntimeError("the window manager did not start")
 
     def env(self, extra=None):
         env = dict(os.environ, DISPLAY=self.name)

@@ -1,5 +1,6 @@
 #include "tools/assets/preview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "tools/assets/art.h"
 #include "tools/assets/asset_set.h"
 #include "tools/assets/font.h"
+#include "tools/common/output_directory.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -156,4 +158,27 @@ bool writePreviews(const std::string &dir)
         drawText(sheet, labelLeft, cellTop + pictureHeight + 6, label.c_str(), 2, 200);
     }
     return save(dir + "/contact_sheet.png", sheet);
+}
+
+bool writeIcon(const std::string &path)
+{
+    // The "P" of the end logo with its glow and the horizon under it: 40 x 64
+    // pixels from the logo's left edge, centred in a 64 x 64 square whose
+    // sides repeat the cut's edge columns, then every pixel doubled.
+    const int cutLeft = 0, cutTop = 92, cutWidth = 40, side = 64, scale = 2;
+    const int margin = (side - cutWidth) / 2;
+    std::string error;
+    if (!makeDirectoriesAbove(path, &error)) {
+        fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
+        return false;
+    }
+    const Canvas logo = pictureCanvas(makeEndLogo());
+    Canvas icon(side * scale, side * scale, 0, 0, 0);
+    for (int y = 0; y < icon.height; y++)
+        for (int x = 0; x < icon.width; x++) {
+            const int column = std::min(std::max(x / scale - margin, 0), cutWidth - 1);
+            const uint8_t *p = &logo.rgb[(size_t(cutTop + y / scale) * logo.width + cutLeft + column) * 3];
+            icon.put(x, y, p[0], p[1], p[2]);
+        }
+    return save(path, icon);
 }

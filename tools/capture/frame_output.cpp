@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/common/output_directory.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -13,18 +14,11 @@ namespace {
 // Frames are many and similar: fast compression is worth more than bytes.
 constexpr int FRAME_PNG_LEVEL = 3;
 
-// mkdir -p: every missing directory along `path`.
+// A directory for frames: made when missing, and it must take new files.
 bool makeDirectories(const std::string &path, std::string *error)
 {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            *error = "cannot create directory " + part + ": " + strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos)
-            break;
-    }
+    if (!makeOutputDirectory(path, error))
+        return false;
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         *error = path + " is not a directory";
@@ -89,6 +83,8 @@ bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::st
             output->digests = stdout;
             return true;
         }
+        if (!makeDirectoriesAbove(output->path, error))
+            return false;
         output->digests = fopen(output->path.c_str(), "w");
         if (!output->digests) {
             *error = "cannot write " + output->path + ": " + strerror(errno);
@@ -96,7 +92,7 @@ bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::st
         }
         return true;
     case FORMAT_MP4: {
-        if (!canCreateFile(output->path, error))
+        if (!makeDirectoriesAbove(output->path, error) || !canCreateFile(output->path, error))
             return false;
         const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
         // Frames left out by --every still take their time in the video.

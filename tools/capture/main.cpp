@@ -5,6 +5,7 @@
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
+#include "demo/run_directory.h"
 
 int main(int argc, char **argv)
 {
@@ -20,5 +21,6 @@ int main(int argc, char **argv)
     case PARSE_RUN:
         break;
     }
+    reportMissingRunDirectory("pexavine-capture");
     return runCapture(options);
 }

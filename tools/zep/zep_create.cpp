@@ -75,6 +75,8 @@ int runCreate(const std::vector<std::string> &args)
             return exitFailed;
         }
     }
+    if (!makeParentDirectories(out))
+        return exitFailed;
     if (!writer.WriteFile(out.c_str())) {
         reportError("create: cannot write '%s': %s", out.c_str(), strerror(errno));
         return exitFailed;

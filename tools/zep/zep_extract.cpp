@@ -41,27 +41,31 @@ bool writeWholeFile(const std::string &path, const unsigned char *bytes, size_t 
     return true;
 }
 
-bool extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
-                const std::string &directory)
+// A name that is refused, missing or corrupt is skipped; a file that cannot
+// be written ends the run, since the rest would most likely fail the same way.
+enum ExtractResult { extracted, skipped, writeFailed };
+
+ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
+                         const std::string &directory)
 {
     if (!staysInside(name)) {
         reportError("extract: refusing '%s': it would be written outside '%s'", name.c_str(), directory.c_str());
-        return false;
+        return skipped;
     }
     if (!archive->HasResource(name.c_str())) {
         reportError("extract: no resource '%s' in '%s'", name.c_str(), archivePath.c_str());
-        return false;
+        return skipped;
     }
     int32_t size = 0;
     unsigned char *bytes = archive->ReadResource(name.c_str(), &size);
     if (!bytes) {
         reportError("extract: resource '%s' in '%s' is corrupt", name.c_str(), archivePath.c_str());
-        return false;
+        return skipped;
     }
     const std::string path = directory + "/" + name;
     const bool ok = makeParentDirectories(path) && writeWholeFile(path, bytes, static_cast<size_t>(size));
     delete[] bytes;
-    return ok;
+    return ok ? extracted : writeFailed;
 }
 
 } // namespace
@@ -106,9 +110,13 @@ int runExtract(const std::vector<std::string> &args)
         return exitFailed;
     }
     int status = exitOk;
-    for (const std::string &name : names)
-        if (!extractOne(archive, archivePath, name, directory))
+    for (const std::string &name : names) {
+        const ExtractResult result = extractOne(archive, archivePath, name, directory);
+        if (result != extracted)
             status = exitFailed;
+        if (result == writeFailed)
+            break;
+    }
     delete archive;
     return status;
 }

@@ -38,7 +38,7 @@ int main(int argc, char **argv)
         return exitOk;
     }
     if (argc < 2) {
-        fputs(usage, stderr);
+        reportError("no command given (try zep --help)");
         return exitUsage;
     }
     const std::string command = argv[1];

@@ -1,0 +1,10 @@
+// The demo reads its assets relative to the working directory; started
+// anywhere else it would play without pictures and say nothing. This check
+// tells the user where it looked and how to start it properly.
+#pragma once
+
+// When the working directory holds neither "pexavine.dat" nor "data/",
+// prints one line to standard error naming that directory and how to run
+// `program` (e.g. "pexavine-capture") from its run directory. Silent
+// otherwise.
+void reportMissingRunDirectory(const char *program);
