@@ -13,8 +13,9 @@ constexpr int TUNNEL_TABLE_BYTES = TUNNEL_TABLE_COLUMNS * TUNNEL_TABLE_ROWS * 2;
 extern uint8_t *tunnelTable;
 
 // Loads "data/precalctube.dat" from the open archive, or from the loose
-// file when there is none; only its first TUNNEL_TABLE_BYTES count. A table
-// loaded before is released first.
+// file when there is none; only the file's first TUNNEL_TABLE_BYTES count,
+// and a resource larger than that is refused unread. A table loaded before
+// is released first.
 void loadTunnelTable();
 
 // Releases the table; tunnelTable is null afterwards.

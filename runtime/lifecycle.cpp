@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/zep_archive.h"
+#include "assets/asset_archive.h"
 #include "assets/tunnel_table.h"
 #include "runtime/state.h"
 #include "scenes/double_tunnel.h"
@@ -14,7 +15,7 @@
 
 void startUpDemo()
 {
-    archive = ZEPArchive::Open("pexavine.dat", 0);
+    archive = openAssetArchive("pexavine.dat");
 
     indexBuffer = new uint8_t[INDEX_BUFFER_SIZE];
     memset(indexBuffer, 0, INDEX_BUFFER_SIZE);

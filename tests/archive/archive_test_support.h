@@ -43,6 +43,9 @@ struct RawContainer {
     std::string Bytes() const;
 };
 
+// The zlib stream compress() makes of the bytes.
+std::string Deflated(const std::string &input);
+
 // Pseudo-random bytes, the same for the same seed.
 std::string NoiseBytes(size_t length, uint32_t seed);
 

@@ -33,16 +33,16 @@ int runList(const std::vector<std::string> &args)
         return exitFailed;
     int status = exitOk;
     printf("name\tsize\tstored\tcompressor\tpre-filter\tpost-filter\toffset\n");
-    for (ZEPEntry *entry : entriesInOrder(archive)) {
-        const long long stored = storedSize(archive, entry->name);
+    ZEPResourceInfo resource;
+    for (int32_t i = 0; archive->ResourceAt(i, &resource); ++i) {
+        const long long stored = storedSize(archive, resource.name);
         if (stored < 0) {
-            reportError("list: resource '%s' lies outside '%s'", entry->name, args[0].c_str());
+            reportError("list: resource '%s' lies outside '%s'", resource.name, args[0].c_str());
             status = exitFailed;
         }
-        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", entry->name, static_cast<long>(entry->size), stored,
-               archive->CompressorDescription(entry->name), archive->PreFilterDescription(entry->name),
-               archive->PostFilterDescription(entry->name),
-               static_cast<unsigned long>(archive->ResourceOffset(entry->name)));
+        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", resource.name, static_cast<long>(resource.size), stored,
+               archive->CompressorDescription(resource.name), archive->PreFilterDescription(resource.name),
+               archive->PostFilterDescription(resource.name), static_cast<unsigned long>(resource.recordPosition));
     }
     delete archive;
     return status;
