@@ -59,8 +59,9 @@ TEST_P(ResourceLimits, RefusedOrReadAsWithoutLimits)
     // The size the entry announces is reported either way.
     EXPECT_EQ(size, static_cast<int32_t>(c.resource.size));
     ASSERT_EQ(bytes != nullptr, c.reads);
-    if (bytes)
+    if (bytes) {
         EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)), c.expected);
+    }
     delete[] bytes;
     delete archive;
 }
@@ -126,8 +127,9 @@ TEST_P(DirectoryLimits, RefusedOrOpened)
     WriteBytes(dir.Path("c.zep"), c.make());
     ZEPArchive *archive = ZEPArchive::Open(dir.Path("c.zep").c_str(), 0, SmallLimits());
     ASSERT_EQ(archive != nullptr, c.names >= 0);
-    if (archive)
+    if (archive) {
         EXPECT_EQ(archive->ResourceCount(), c.names);
+    }
     delete archive;
 }
 
