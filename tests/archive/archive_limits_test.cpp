@@ -82,14 +82,6 @@ const ResourceCase resourceCases[] = {
     {"huge prefix over a small stream", {"r", Le32(0x7FFFFFF0) + Deflated(text), 1, 2015}, UINT32_MAX, true, text},
 };
 
-std::string CaseName(const char *what)
-{
-    std::string name;
-    for (const char *c = what; *c; ++c)
-        name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Hostile, ResourceLimits, testing::ValuesIn(resourceCases),
                          [](const testing::TestParamInfo<ResourceCase> &info) { return CaseName(info.param.what); });
 

@@ -1,5 +1,6 @@
 #include "archive_test_support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +70,14 @@ std::string RawContainer::Bytes() const
         static_cast<uint32_t>(static_cast<int64_t>(directory.size()) + directorySizeAdjust);
     return "ZEP3" + Le32(offset) + Le32(declaredSize) + records + Le32(0) +
            Le32(static_cast<uint32_t>(directory.size())) + directory;
+}
+
+std::string CaseName(const char *what)
+{
+    std::string name;
+    for (const char *c = what; *c; ++c)
+        name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }
 
 std::string Deflated(const std::string &input)

@@ -43,6 +43,9 @@ struct RawContainer {
     std::string Bytes() const;
 };
 
+// A description turned into a test name: letters and digits, '_' elsewhere.
+std::string CaseName(const char *what);
+
 // The zlib stream compress() makes of the bytes.
 std::string Deflated(const std::string &input);
 

@@ -137,11 +137,6 @@ const UntrustedCase untrustedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Containers, Untrusted, testing::ValuesIn(untrustedCases),
-                         [](const testing::TestParamInfo<UntrustedCase> &info) {
-                             std::string name;
-                             for (const char *c = info.param.what; *c; ++c)
-                                 name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<UntrustedCase> &info) { return CaseName(info.param.what); });
 
 } // namespace
