@@ -52,6 +52,7 @@ struct Directory {
     int64_t header = 0;
     uint32_t end = 0;       // records are taken below this position
     uint32_t records = 0;
+    size_t nameBytes = 0;   // the records' names, each with a NUL
     std::unique_ptr<unsigned char[]> bytes;
 };
 
@@ -97,16 +98,19 @@ bool ReadDirectory(FILE *file, int64_t header, const ZEPLimits &limits, Director
     directory->end = wanted < static_cast<uint32_t>(length) ? wanted : static_cast<uint32_t>(length);
     for (uint32_t position = 0, next; position < directory->end &&
                                       (next = NextRecord(directory->bytes.get(), position, directory->end));
-         position = next)
+         position = next) {
         if (++directory->records > limits.directoryRecords)
             return false;
+        directory->nameBytes += next - position - zepEntryRecordHeader + 1;
+    }
     return true;
 }
 
 // A name seen before keeps its place and takes the later record's data.
 // When memory runs out the parse stops there; the names taken so far stay.
-void MergeDirectory(ZEPArchiveContents &contents, const Directory &directory, const ZEPSource *source)
+void MergeDirectory(ZEPArchiveContents &contents, const Directory &directory, ZEPSource *source)
 {
+    char *names = source->names.get();
     std::vector<ZEPEntry> &entries = contents.entries;
     try {
         entries.reserve(entries.size() + directory.records);
@@ -119,28 +123,29 @@ void MergeDirectory(ZEPArchiveContents &contents, const Directory &directory, co
                                       (next = NextRecord(bytes, position, directory.end));
          position = next) {
         const unsigned char *record = bytes + position;
+        // A name ends at its first NUL byte, as every lookup sees it.
+        const char *recordName = reinterpret_cast<const char *>(record + zepEntryRecordHeader);
+        const size_t nameLength = strnlen(recordName, LoadU16(record + 12));
+        memcpy(names, recordName, nameLength);
+        names[nameLength] = '\0';
+        ZEPEntry entry;
+        entry.name = names;
+        names += nameLength + 1;
+        entry.size = static_cast<int32_t>(LoadU32(record));
+        entry.offset = LoadU32(record + 4);
+        entry.filterCode = LoadU32(record + 8);
+        entry.hash = NameHash(entry.name);
+        entry.source = source;
+        if (ZEPEntry *existing = contents.FindEntry(entry.name)) {
+            *existing = entry;
+            continue;
+        }
+        const size_t held = entries.size();
         try {
-            // A name ends at its first NUL byte, as every lookup sees it.
-            const char *name = reinterpret_cast<const char *>(record + zepEntryRecordHeader);
-            ZEPEntry entry;
-            entry.name.assign(name, strnlen(name, LoadU16(record + 12)));
-            entry.size = static_cast<int32_t>(LoadU32(record));
-            entry.offset = LoadU32(record + 4);
-            entry.filterCode = LoadU32(record + 8);
-            entry.hash = NameHash(entry.name.c_str());
-            entry.source = source;
-            if (ZEPEntry *existing = contents.FindEntry(entry.name.c_str())) {
-                *existing = std::move(entry);
-                continue;
-            }
-            entries.push_back(std::move(entry));
-            try {
-                contents.index.Insert(entries, static_cast<uint32_t>(entries.size() - 1));
-            } catch (const std::bad_alloc &) {
-                entries.pop_back();
-                throw;
-            }
+            entries.push_back(entry);
+            contents.index.Insert(entries, static_cast<uint32_t>(held));
         } catch (const std::bad_alloc &) {
+            entries.resize(held);
             break;
         }
     }
@@ -156,6 +161,7 @@ int AddSource(ZEPArchiveContents &contents, const Directory &directory, const ch
         std::unique_ptr<ZEPSource> made(new ZEPSource);
         if (path)
             made->path = path;
+        made->names.reset(new char[directory.nameBytes]);
         made->base = static_cast<int32_t>(directory.header);
         contents.sources.push_back(std::move(made));
         source = contents.sources.back().get();
@@ -259,7 +265,7 @@ int ZEPArchive::ResourceAt(int32_t index, ZEPResourceInfo *info) const
     if (!contents || !info || index < 0 || static_cast<size_t>(index) >= contents->entries.size())
         return 0;
     const ZEPEntry &entry = contents->entries[static_cast<size_t>(index)];
-    info->name = entry.name.c_str();
+    info->name = entry.name;
     info->size = entry.size;
     info->filterCode = entry.filterCode;
     info->recordPosition = static_cast<uint32_t>(entry.source->base) + entry.offset;

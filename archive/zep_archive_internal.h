@@ -22,11 +22,14 @@ struct ZEPSource {
     std::unique_ptr<FILE, ZEPFileCloser> file;  // stream of a container added from a stream, else null
     std::string path;                           // path of a container added by path, else empty
     int32_t base = 0;                           // absolute file position of the container's magic
+    // The names of its directory, each ending in NUL, in one array made
+    // once: a name costs its bytes, not an allocation of its own.
+    std::unique_ptr<char[]> names;
 };
 
 // One name of an archive.
 struct ZEPEntry {
-    std::string name;
+    const char *name = "";              // NUL-terminated, in some source's names
     uint32_t filterCode = 0;
     int32_t size = 0;                   // unpacked length
     uint32_t offset = 0;                // resource record position relative to source->base

@@ -11,9 +11,9 @@ namespace {
 
 size_t RecordNameLength(const ZEPEntry *entry)
 {
-    if (!entry)
+    if (!entry || !entry->name)
         return 0;
-    const size_t length = strlen(entry->name.c_str());
+    const size_t length = strlen(entry->name);
     return length < zepLongestName ? length : zepLongestName;
 }
 
@@ -105,6 +105,6 @@ void WriteEntryRecord(const ZEPEntry *entry, unsigned char *buffer, int32_t *pos
     StoreU32(record + 8, entry->filterCode);
     StoreU16(record + 12, static_cast<uint16_t>(nameLength));
     if (nameLength > 0)
-        memcpy(record + zepEntryRecordHeader, entry->name.data(), nameLength);
+        memcpy(record + zepEntryRecordHeader, entry->name, nameLength);
     *position += EntryRecordSize(entry);
 }

@@ -33,7 +33,7 @@ int64_t ZEPEntryIndex::Find(const std::vector<ZEPEntry> &entries, const char *na
     const size_t mask = slots.size() - 1;
     for (size_t slot = key & mask; slots[slot].position; slot = (slot + 1) & mask) {
         const Slot &candidate = slots[slot];
-        if (candidate.key == key && strcmp(entries[candidate.position - 1].name.c_str(), name) == 0)
+        if (candidate.key == key && strcmp(entries[candidate.position - 1].name, name) == 0)
             return candidate.position - 1;
     }
     return -1;
@@ -65,7 +65,7 @@ void ZEPEntryIndex::Reserve(size_t names)
 void ZEPEntryIndex::Insert(const std::vector<ZEPEntry> &entries, uint32_t position)
 {
     Reserve(count + 1);
-    const uint32_t key = KeyOf(entries[position].name.c_str());
+    const uint32_t key = KeyOf(entries[position].name);
     const size_t mask = slots.size() - 1;
     size_t at = key & mask;
     while (slots[at].position)

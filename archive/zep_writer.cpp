@@ -8,7 +8,8 @@
 #include "archive/zep_writer.h"
 
 struct ZEPWriter::Item {
-    ZEPEntry entry;                     // name, size and the code ZEPPack settled on
+    std::string name;
+    ZEPEntry entry;                     // size and the code ZEPPack settled on; name set when written
     std::unique_ptr<ZEPBlock> block;    // the packed bytes
 };
 
@@ -53,7 +54,7 @@ int ZEPWriter::Add(const char *name, const unsigned char *data, int32_t length, 
         return 0;
     try {
         Item item;
-        item.entry.name = name;
+        item.name = name;
         item.entry.filterCode = code;
         item.entry.size = length;
         item.entry.hash = NameHash(name);
@@ -78,6 +79,7 @@ int ZEPWriter::WriteStream(FILE *f, uint32_t directoryFilterCode)
     uint64_t position = zepHeaderBytes;
     int64_t directorySize = 0;
     for (Item &item : items) {
+        item.entry.name = item.name.c_str();
         item.entry.offset = static_cast<uint32_t>(position);
         position += zepBlockLengthBytes + static_cast<uint64_t>(item.block->length);
         directorySize += EntryRecordSize(&item.entry);

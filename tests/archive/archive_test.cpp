@@ -348,8 +348,8 @@ TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
     std::vector<std::string> names;
     for (ZEPEntry &entry : Contents(archive).entries) {
         names.push_back(entry.name);
-        EXPECT_EQ(Contents(archive).FindEntry(entry.name.c_str()), &entry);
-        EXPECT_EQ(entry.hash, NameHash(entry.name.c_str()));
+        EXPECT_EQ(Contents(archive).FindEntry(entry.name), &entry);
+        EXPECT_EQ(entry.hash, NameHash(entry.name));
     }
     EXPECT_EQ(archive->ResourceCount(), static_cast<int32_t>(model.size()));
     EXPECT_EQ(names, model);

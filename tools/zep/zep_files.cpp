@@ -74,7 +74,9 @@ ZEPArchive *openArchive(const std::string &path)
     fclose(probe);
     ZEPArchive *archive = ZEPArchive::Open(path.c_str(), 0);
     if (!archive)
-        reportError("'%s' is not an archive or is corrupt", path.c_str());
+        reportError("'%s' is not an archive, is corrupt, or has a directory beyond what zep reads (%lu bytes, "
+                    "%lu names)", path.c_str(), static_cast<unsigned long>(ZEPLimits().directoryBytes),
+                    static_cast<unsigned long>(ZEPLimits().directoryRecords));
     return archive;
 }
 
@@ -86,8 +88,9 @@ unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &arch
     const int32_t announced = archive->ResourceSize(name);
     const uint32_t largest = archive->Limits().resourceBytes;
     if (announced >= 0 && static_cast<uint32_t>(announced) > largest) {
-        reportError("%s: resource '%s' in '%s' unpacks to %ld bytes, more than the %lu zep reads; skipped", command,
-                    name, archivePath.c_str(), static_cast<long>(announced), static_cast<unsigned long>(largest));
+        reportError("%s: refusing '%s' in '%s': it unpacks to %ld bytes, more than the %lu bytes zep holds at once",
+                    command, name, archivePath.c_str(), static_cast<long>(announced),
+                    static_cast<unsigned long>(largest));
         return nullptr;
     }
     unsigned char *bytes = archive->ReadResource(name, size);
