@@ -62,7 +62,7 @@ uint32_t NextRecord(const unsigned char *directory, uint32_t position, uint32_t 
 {
     if (end - position < zepEntryRecordHeader)
         return 0;
-    const uint32_t nameLength = LoadU16(directory + position + 12);
+    const uint32_t nameLength = LoadU16(directory + position + zepEntryNameLengthAt);
     if (end - position - zepEntryRecordHeader < nameLength)
         return 0;
     return position + zepEntryRecordHeader + nameLength;
@@ -75,15 +75,15 @@ uint32_t NextRecord(const unsigned char *directory, uint32_t position, uint32_t 
 // it is read, or as soon as unpacking passes the limit.
 bool ReadDirectory(FILE *file, int64_t header, const ZEPLimits &limits, Directory *directory)
 {
-    unsigned char fields[8];
+    unsigned char fields[zepHeaderBytes];
     unsigned char code[4];
-    if (!SeekTo(file, header + 4) || !ReadExactly(file, fields, 8))
+    if (!SeekTo(file, header) || !ReadExactly(file, fields, zepHeaderBytes))
         return false;
-    const int32_t declared = static_cast<int32_t>(LoadU32(fields + 4));
+    const int32_t declared = static_cast<int32_t>(LoadU32(fields + zepHeaderDirectorySizeAt));
     const uint32_t wanted = declared > 0 ? static_cast<uint32_t>(declared) : 0;
     if (wanted > limits.directoryBytes)
         return false;
-    if (!SeekTo(file, header + LoadU32(fields)) || !ReadExactly(file, code, 4))
+    if (!SeekTo(file, header + LoadU32(fields + zepHeaderDirectoryOffsetAt)) || !ReadExactly(file, code, 4))
         return false;
     std::unique_ptr<ZEPBlock> packed(ReadBlock(file, StoredBound(limits.directoryBytes)));
     if (!packed)
@@ -125,15 +125,15 @@ void MergeDirectory(ZEPArchiveContents &contents, const Directory &directory, ZE
         const unsigned char *record = bytes + position;
         // A name ends at its first NUL byte, as every lookup sees it.
         const char *recordName = reinterpret_cast<const char *>(record + zepEntryRecordHeader);
-        const size_t nameLength = strnlen(recordName, LoadU16(record + 12));
+        const size_t nameLength = strnlen(recordName, LoadU16(record + zepEntryNameLengthAt));
         memcpy(names, recordName, nameLength);
         names[nameLength] = '\0';
         ZEPEntry entry;
         entry.name = names;
         names += nameLength + 1;
-        entry.size = static_cast<int32_t>(LoadU32(record));
-        entry.offset = LoadU32(record + 4);
-        entry.filterCode = LoadU32(record + 8);
+        entry.size = static_cast<int32_t>(LoadU32(record + zepEntrySizeAt));
+        entry.offset = LoadU32(record + zepEntryOffsetAt);
+        entry.filterCode = LoadU32(record + zepEntryCodeAt);
         entry.hash = NameHash(entry.name);
         entry.source = source;
         if (ZEPEntry *existing = contents.FindEntry(entry.name)) {

@@ -100,10 +100,10 @@ void WriteEntryRecord(const ZEPEntry *entry, unsigned char *buffer, int32_t *pos
         return;
     const size_t nameLength = RecordNameLength(entry);
     unsigned char *record = buffer + *position;
-    StoreU32(record, static_cast<uint32_t>(entry->size));
-    StoreU32(record + 4, entry->offset);
-    StoreU32(record + 8, entry->filterCode);
-    StoreU16(record + 12, static_cast<uint16_t>(nameLength));
+    StoreU32(record + zepEntrySizeAt, static_cast<uint32_t>(entry->size));
+    StoreU32(record + zepEntryOffsetAt, entry->offset);
+    StoreU32(record + zepEntryCodeAt, entry->filterCode);
+    StoreU16(record + zepEntryNameLengthAt, static_cast<uint16_t>(nameLength));
     if (nameLength > 0)
         memcpy(record + zepEntryRecordHeader, entry->name, nameLength);
     *position += EntryRecordSize(entry);

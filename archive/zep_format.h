@@ -17,9 +17,15 @@
 const char zepHeaderMagic[4] = {'Z', 'E', 'P', '3'};
 const char zepTrailerMagic[4] = {'3', 'Z', 'E', 'P'};
 const uint32_t zepHeaderBytes = 12;        // magic, directory offset, directory size
+const uint32_t zepHeaderDirectoryOffsetAt = 4;
+const uint32_t zepHeaderDirectorySizeAt = 8;
 const uint32_t zepTrailerBytes = 8;        // distance, magic
 const uint32_t zepBlockLengthBytes = 4;    // the length word in front of a block's bytes
 const uint32_t zepEntryRecordHeader = 14;  // an entry record before its name bytes
+const uint32_t zepEntrySizeAt = 0;         // fields of an entry record
+const uint32_t zepEntryOffsetAt = 4;
+const uint32_t zepEntryCodeAt = 8;
+const uint32_t zepEntryNameLengthAt = 12;
 const uint32_t zepLongestName = 65535;     // what the u16 name length holds
 
 inline uint32_t LoadU32(const unsigned char *p)

@@ -101,8 +101,8 @@ int ZEPWriter::WriteStream(FILE *f, uint32_t directoryFilterCode)
 
     unsigned char header[zepHeaderBytes];
     memcpy(header, zepHeaderMagic, 4);
-    StoreU32(header + 4, static_cast<uint32_t>(position));
-    StoreU32(header + 8, static_cast<uint32_t>(directorySize));
+    StoreU32(header + zepHeaderDirectoryOffsetAt, static_cast<uint32_t>(position));
+    StoreU32(header + zepHeaderDirectorySizeAt, static_cast<uint32_t>(directorySize));
     unsigned char code[4];
     StoreU32(code, directoryCode);
 
