@@ -1,27 +1,16 @@
 // Opening archives: finding a container, reading and merging its directory.
-#include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "archive/zep_archive.h"
-#include "archive/zep_bytes.h"
-#include "archive/zep_entry_index.h"
+#include "archive/zep_archive_internal.h"
+#include "archive/zep_format.h"
 
 namespace {
-
-const char headerMagic[4] = {'Z', 'E', 'P', '3'};
-const char trailerMagic[4] = {'3', 'Z', 'E', 'P'};
-const uint32_t entryRecordHeader = 14;
 
 bool ReadExactly(FILE *file, unsigned char *bytes, size_t count)
 {
     return fread(bytes, 1, count, file) == count;
-}
-
-bool SeekTo(FILE *file, int64_t position)
-{
-    return position >= 0 && position <= LONG_MAX &&
-           fseek(file, static_cast<long>(position), SEEK_SET) == 0;
 }
 
 bool MagicAt(FILE *file, const char magic[4])
@@ -34,10 +23,10 @@ bool MagicAt(FILE *file, const char magic[4])
 // distance from the end back to the container's magic.
 bool FindThroughTrailer(FILE *file, int64_t *header)
 {
-    if (fseek(file, -4, SEEK_END) != 0 || !MagicAt(file, trailerMagic))
+    if (fseek(file, -4, SEEK_END) != 0 || !MagicAt(file, zepTrailerMagic))
         return false;
     unsigned char word[4];
-    if (fseek(file, -8, SEEK_END) != 0 || !ReadExactly(file, word, 4))
+    if (fseek(file, -static_cast<long>(zepTrailerBytes), SEEK_END) != 0 || !ReadExactly(file, word, 4))
         return false;
     if (fseek(file, 0, SEEK_END) != 0)
         return false;
@@ -45,246 +34,246 @@ bool FindThroughTrailer(FILE *file, int64_t *header)
     const int64_t position = fileLength - static_cast<int64_t>(LoadU32(word));
     if (fileLength < 0 || position < 0 || position > INT32_MAX)
         return false;
-    if (!SeekTo(file, position) || !MagicAt(file, headerMagic))
+    if (!SeekTo(file, position) || !MagicAt(file, zepHeaderMagic))
         return false;
     *header = position;
     return true;
 }
 
-const int prefetchDistance = 8;
-
-// Prefetches the index slot of the record at position (when there is an
-// index); returns the next record's position, end when there is none.
-uint32_t PrefetchRecord(const ZEPEntryIndex *index, const unsigned char *directory, uint32_t position,
-                        uint32_t end)
+// H: the magic at base, else where the trailer points.
+bool FindContainer(FILE *file, int64_t base, int64_t *header)
 {
-    if (end - position < entryRecordHeader)
-        return end;
-    const uint32_t nameLength = LoadU16(directory + position + 12);
-    if (end - position - entryRecordHeader < nameLength)
-        return end;
-    if (index)
-        IndexPrefetch(index, directory + position + entryRecordHeader, nameLength);
-    return position + entryRecordHeader + nameLength;
+    *header = base;
+    return (SeekTo(file, base) && MagicAt(file, zepHeaderMagic)) || FindThroughTrailer(file, header);
 }
 
-char *CopyString(const char *text, size_t length)
+// A container's directory as its header announces it and as it unpacked.
+struct Directory {
+    int64_t header = 0;
+    uint32_t end = 0;       // records are taken below this position
+    uint32_t records = 0;
+    size_t nameBytes = 0;   // the records' names, each with a NUL
+    std::unique_ptr<unsigned char[]> bytes;
+};
+
+// Position of the record after the one at position, or 0 when the record
+// does not lie wholly below end.
+uint32_t NextRecord(const unsigned char *directory, uint32_t position, uint32_t end)
 {
-    char *copy = new (std::nothrow) char[length + 1];
-    if (!copy)
-        return nullptr;
-    memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
+    if (end - position < zepEntryRecordHeader)
+        return 0;
+    const uint32_t nameLength = LoadU16(directory + position + zepEntryNameLengthAt);
+    if (end - position - zepEntryRecordHeader < nameLength)
+        return 0;
+    return position + zepEntryRecordHeader + nameLength;
+}
+
+// Reads and unpacks the directory of the container at header. Records are
+// taken while the position is below the directory size from the header (a
+// signed comparison) and the whole record lies inside what was unpacked.
+// A directory announced or unpacking beyond the limits is refused before
+// it is read, or as soon as unpacking passes the limit.
+bool ReadDirectory(FILE *file, int64_t header, const ZEPLimits &limits, Directory *directory)
+{
+    unsigned char fields[zepHeaderBytes];
+    unsigned char code[4];
+    if (!SeekTo(file, header) || !ReadExactly(file, fields, zepHeaderBytes))
+        return false;
+    const int32_t declared = static_cast<int32_t>(LoadU32(fields + zepHeaderDirectorySizeAt));
+    const uint32_t wanted = declared > 0 ? static_cast<uint32_t>(declared) : 0;
+    if (wanted > limits.directoryBytes)
+        return false;
+    if (!SeekTo(file, header + LoadU32(fields + zepHeaderDirectoryOffsetAt)) || !ReadExactly(file, code, 4))
+        return false;
+    std::unique_ptr<ZEPBlock> packed(ReadBlock(file, StoredBound(limits.directoryBytes)));
+    if (!packed)
+        return false;
+
+    int32_t length = 0;
+    directory->bytes.reset(ZEPUnpack(packed.get(), LoadU32(code), &length, limits.directoryBytes));
+    packed.reset();
+    if (!directory->bytes)
+        return false;
+    directory->header = header;
+    directory->end = wanted < static_cast<uint32_t>(length) ? wanted : static_cast<uint32_t>(length);
+    for (uint32_t position = 0, next; position < directory->end &&
+                                      (next = NextRecord(directory->bytes.get(), position, directory->end));
+         position = next) {
+        if (++directory->records > limits.directoryRecords)
+            return false;
+        directory->nameBytes += next - position - zepEntryRecordHeader + 1;
+    }
+    return true;
+}
+
+// A name seen before keeps its place and takes the later record's data.
+// When memory runs out the parse stops there; the names taken so far stay.
+void MergeDirectory(ZEPArchiveContents &contents, const Directory &directory, ZEPSource *source)
+{
+    char *names = source->names.get();
+    std::vector<ZEPEntry> &entries = contents.entries;
+    try {
+        entries.reserve(entries.size() + directory.records);
+        contents.index.Reserve(entries.size() + directory.records);
+    } catch (const std::bad_alloc &) {
+        // Only a hint: the tables grow as names arrive instead.
+    }
+    const unsigned char *bytes = directory.bytes.get();
+    for (uint32_t position = 0, next; position < directory.end &&
+                                      (next = NextRecord(bytes, position, directory.end));
+         position = next) {
+        const unsigned char *record = bytes + position;
+        // A name ends at its first NUL byte, as every lookup sees it.
+        const char *recordName = reinterpret_cast<const char *>(record + zepEntryRecordHeader);
+        const size_t nameLength = strnlen(recordName, LoadU16(record + zepEntryNameLengthAt));
+        memcpy(names, recordName, nameLength);
+        names[nameLength] = '\0';
+        ZEPEntry entry;
+        entry.name = names;
+        names += nameLength + 1;
+        entry.size = static_cast<int32_t>(LoadU32(record + zepEntrySizeAt));
+        entry.offset = LoadU32(record + zepEntryOffsetAt);
+        entry.filterCode = LoadU32(record + zepEntryCodeAt);
+        entry.hash = NameHash(entry.name);
+        entry.source = source;
+        if (ZEPEntry *existing = contents.FindEntry(entry.name)) {
+            *existing = entry;
+            continue;
+        }
+        const size_t held = entries.size();
+        try {
+            entries.push_back(entry);
+            contents.index.Insert(entries, static_cast<uint32_t>(held));
+        } catch (const std::bad_alloc &) {
+            entries.resize(held);
+            break;
+        }
+    }
+}
+
+// Adds the source and its names. The stream, when there is one, becomes
+// the source's only once nothing can fail any more, so that a failure
+// leaves it the caller's.
+int AddSource(ZEPArchiveContents &contents, const Directory &directory, const char *path, FILE *stream)
+{
+    ZEPSource *source = nullptr;
+    try {
+        std::unique_ptr<ZEPSource> made(new ZEPSource);
+        if (path)
+            made->path = path;
+        made->names.reset(new char[directory.nameBytes]);
+        made->base = static_cast<int32_t>(directory.header);
+        contents.sources.push_back(std::move(made));
+        source = contents.sources.back().get();
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    source->file.reset(stream);
+    MergeDirectory(contents, directory, source);
+    return 1;
 }
 
 } // namespace
 
-ZEPArchive::ZEPArchive() : sources(nullptr), entries(nullptr), index(nullptr)
+ZEPEntry *ZEPArchiveContents::FindEntry(const char *name)
+{
+    if (!name)
+        return nullptr;
+    const int64_t position = index.Find(entries, name);
+    return position < 0 ? nullptr : &entries[static_cast<size_t>(position)];
+}
+
+ZEPArchive::ZEPArchive() : ZEPArchive(ZEPLimits())
 {
 }
 
-ZEPArchive::~ZEPArchive()
+// Without memory for its contents the archive stays empty and every
+// operation reports failure.
+ZEPArchive::ZEPArchive(const ZEPLimits &limits) : contents(new (std::nothrow) ZEPArchiveContents)
 {
-    while (sources) {
-        ZEPSource *next = sources->next;
-        delete[] sources->path;
-        if (sources->file)
-            fclose(sources->file);
-        delete sources;
-        sources = next;
-    }
-    while (entries) {
-        ZEPEntry *next = entries->next;
-        delete[] entries->name;
-        delete entries;
-        entries = next;
-    }
-    IndexDestroy(index);
+    if (contents)
+        contents->limits = limits;
 }
+
+ZEPArchive::~ZEPArchive() = default;
 
 ZEPArchive *ZEPArchive::Open(const char *path, int32_t base)
 {
-    ZEPArchive *archive = new (std::nothrow) ZEPArchive;
-    if (archive && !archive->AddContainer(path, base)) {
-        delete archive;
-        return nullptr;
-    }
-    return archive;
+    return Open(path, base, ZEPLimits());
+}
+
+ZEPArchive *ZEPArchive::Open(const char *path, int32_t base, const ZEPLimits &limits)
+{
+    std::unique_ptr<ZEPArchive> archive(new (std::nothrow) ZEPArchive(limits));
+    return archive && archive->AddContainer(path, base) ? archive.release() : nullptr;
 }
 
 ZEPArchive *ZEPArchive::OpenStream(FILE *stream)
 {
-    ZEPArchive *archive = new (std::nothrow) ZEPArchive;
-    if (archive && !archive->AddContainerStream(stream)) {
-        delete archive;
-        return nullptr;
-    }
-    return archive;
+    return OpenStream(stream, ZEPLimits());
+}
+
+ZEPArchive *ZEPArchive::OpenStream(FILE *stream, const ZEPLimits &limits)
+{
+    std::unique_ptr<ZEPArchive> archive(new (std::nothrow) ZEPArchive(limits));
+    return archive && archive->AddContainerStream(stream) ? archive.release() : nullptr;
 }
 
 int ZEPArchive::AddContainer(const char *path, int32_t base)
 {
-    if (!path)
+    if (!contents || !path || !*path)
         return 0;
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    std::unique_ptr<FILE, ZEPFileCloser> file(fopen(path, "rb"));
+    int64_t header = 0;
+    Directory directory;
+    if (!file || !FindContainer(file.get(), base, &header) ||
+        !ReadDirectory(file.get(), header, contents->limits, &directory))
         return 0;
-    return AddOpenedContainer(file, base, path, false);
+    file.reset();   // a path source keeps no stream open
+    return AddSource(*contents, directory, path, nullptr);
 }
 
+// The stream is closed only when no container is found, and owned by the
+// new source on success; any other failure leaves it the caller's.
 int ZEPArchive::AddContainerStream(FILE *stream)
 {
-    if (!stream)
+    if (!contents || !stream)
         return 0;
     // A stream already owned by a source would be closed twice.
-    for (ZEPSource *source = sources; source; source = source->next)
-        if (source->file == stream)
+    for (const auto &source : contents->sources)
+        if (source->file.get() == stream)
             return 0;
     const long position = ftell(stream);
-    if (position < 0 || position > INT32_MAX) {
+    int64_t header = 0;
+    if (position < 0 || position > INT32_MAX || !FindContainer(stream, position, &header)) {
         fclose(stream);
         return 0;
     }
-    return AddOpenedContainer(stream, static_cast<int32_t>(position), nullptr, true);
+    Directory directory;
+    if (!ReadDirectory(stream, header, contents->limits, &directory))
+        return 0;
+    return AddSource(*contents, directory, nullptr, stream);
 }
 
-// Shared by both adds. A path source's file is closed here in every case; a
-// stream is closed only when no container is found, and owned by the new
-// source on success.
-int ZEPArchive::AddOpenedContainer(FILE *file, int32_t base, const char *path, bool ownStream)
+int32_t ZEPArchive::ResourceCount() const
 {
-    int64_t header = base;
-    const bool magicAtBase = SeekTo(file, base) && MagicAt(file, headerMagic);
-    if (!magicAtBase && !FindThroughTrailer(file, &header)) {
-        fclose(file);
-        return 0;
-    }
+    return contents ? static_cast<int32_t>(contents->entries.size()) : 0;
+}
 
-    unsigned char fields[8];
-    uint32_t directorySize = 0;
-    ZEPBlock *packedDirectory = nullptr;
-    uint32_t directoryCode = 0;
-    if (SeekTo(file, header + 4) && ReadExactly(file, fields, 8)) {
-        directorySize = LoadU32(fields + 4);
-        unsigned char code[4];
-        if (SeekTo(file, header + LoadU32(fields)) && ReadExactly(file, code, 4)) {
-            directoryCode = LoadU32(code);
-            packedDirectory = ReadBlock(file);
-        }
-    }
-    if (!ownStream)
-        fclose(file);
-    if (!packedDirectory)
+int ZEPArchive::ResourceAt(int32_t index, ZEPResourceInfo *info) const
+{
+    if (!contents || !info || index < 0 || static_cast<size_t>(index) >= contents->entries.size())
         return 0;
-
-    int32_t directoryLength = 0;
-    unsigned char *directory = ZEPUnpack(packedDirectory, directoryCode, &directoryLength);
-    delete packedDirectory;
-    if (!directory)
-        return 0;
-
-    ZEPSource *source = new (std::nothrow) ZEPSource;
-    char *pathCopy = path ? CopyString(path, strlen(path)) : nullptr;
-    if (!source || (path && !pathCopy)) {
-        delete source;
-        delete[] pathCopy;
-        delete[] directory;
-        return 0;
-    }
-    source->file = ownStream ? file : nullptr;
-    source->path = pathCopy;
-    source->base = static_cast<int32_t>(header);
-    source->next = sources;
-    sources = source;
-
-    MergeDirectory(directory, static_cast<uint32_t>(directoryLength), directorySize, source);
-    delete[] directory;
+    const ZEPEntry &entry = contents->entries[static_cast<size_t>(index)];
+    info->name = entry.name;
+    info->size = entry.size;
+    info->filterCode = entry.filterCode;
+    info->recordPosition = static_cast<uint32_t>(entry.source->base) + entry.offset;
     return 1;
 }
 
-// Takes records while the position is below the directory size from the
-// header (a signed comparison) and the whole record lies inside what was
-// unpacked; a record that would run past either ends the parse, and the
-// names taken so far stay.
-void ZEPArchive::MergeDirectory(const unsigned char *directory, uint32_t available,
-                                uint32_t declaredSize, ZEPSource *source)
+const ZEPLimits &ZEPArchive::Limits() const
 {
-    if (static_cast<int32_t>(declaredSize) <= 0)
-        return;
-    const uint32_t end = declaredSize < available ? declaredSize : available;
-    if (!index)
-        index = IndexBuild(entries);
-    if (index) {
-        uint32_t records = 0;
-        for (uint32_t position = 0; position < end; position = PrefetchRecord(nullptr, directory, position, end))
-            ++records;
-        IndexReserve(index, records);
-    }
-
-    // A second cursor runs a few records ahead and prefetches the index
-    // slots their names will probe.
-    uint32_t ahead = 0;
-    for (int i = 0; i < prefetchDistance; ++i)
-        ahead = PrefetchRecord(index, directory, ahead, end);
-
-    for (uint32_t position = 0; position < end;) {
-        ahead = PrefetchRecord(index, directory, ahead, end);
-        if (end - position < entryRecordHeader)
-            break;
-        const unsigned char *record = directory + position;
-        const uint32_t nameLength = LoadU16(record + 12);
-        if (end - position - entryRecordHeader < nameLength)
-            break;
-        position += entryRecordHeader + nameLength;
-
-        ZEPEntry *entry = new (std::nothrow) ZEPEntry;
-        char *name = CopyString(reinterpret_cast<const char *>(record + entryRecordHeader), nameLength);
-        if (!entry || !name) {
-            delete entry;
-            delete[] name;
-            break;
-        }
-        entry->name = name;
-        entry->size = static_cast<int32_t>(LoadU32(record));
-        entry->offset = LoadU32(record + 4);
-        entry->filterCode = LoadU32(record + 8);
-        entry->hash = NameHash(name);
-        entry->source = source;
-        entry->next = nullptr;
-
-        ZEPEntry *existing = FindEntry(name);
-        if (existing) {
-            // The earlier entry keeps its place in the list and takes the
-            // later record's data.
-            delete[] existing->name;
-            existing->name = entry->name;
-            existing->filterCode = entry->filterCode;
-            existing->size = entry->size;
-            existing->offset = entry->offset;
-            existing->hash = entry->hash;
-            existing->source = entry->source;
-            delete entry;
-            continue;
-        }
-        entry->next = entries;
-        entries = entry;
-        if (index && !IndexInsert(index, entry)) {
-            IndexDestroy(index);
-            index = nullptr;
-        }
-    }
-}
-
-ZEPEntry *ZEPArchive::FindEntry(const char *name)
-{
-    if (!name)
-        return nullptr;
-    if (index)
-        return IndexFind(index, name);
-    const int32_t hash = NameHash(name);
-    for (ZEPEntry *entry = entries; entry; entry = entry->next)
-        if (entry->hash == hash && strcmp(entry->name, name) == 0)
-            return entry;
-    return nullptr;
+    static const ZEPLimits none{0, 0, 0};
+    return contents ? contents->limits : none;
 }

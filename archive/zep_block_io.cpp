@@ -1,22 +1,32 @@
 // On-disk pieces shared by the reader and writers: the name hash, blocks
 // (u32 length + bytes) and entry records.
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "archive/zep_archive.h"
-#include "archive/zep_bytes.h"
+#include "archive/zep_archive_internal.h"
+#include "archive/zep_format.h"
 
 namespace {
-
-const int32_t entryRecordHeader = 14;
-const size_t longestName = 65535;
 
 size_t RecordNameLength(const ZEPEntry *entry)
 {
     if (!entry || !entry->name)
         return 0;
     const size_t length = strlen(entry->name);
-    return length < longestName ? length : longestName;
+    return length < zepLongestName ? length : zepLongestName;
+}
+
+// Bytes left between the stream's position and its end, or -1.
+int64_t BytesLeft(FILE *stream)
+{
+    const long here = ftell(stream);
+    if (here < 0 || fseek(stream, 0, SEEK_END) != 0)
+        return -1;
+    const long end = ftell(stream);
+    if (end < here || fseek(stream, here, SEEK_SET) != 0)
+        return -1;
+    return end - here;
 }
 
 } // namespace
@@ -35,45 +45,44 @@ int32_t NameHash(const char *name)
     return static_cast<int32_t>(h);
 }
 
-ZEPBlock *ReadBlock(FILE *stream)
+uint32_t StoredBound(uint32_t limit)
+{
+    const uint64_t bound = static_cast<uint64_t>(limit) + limit / 2 + 4096;
+    return bound > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bound);
+}
+
+ZEPBlock *ReadBlock(FILE *stream, uint32_t largest)
 {
     if (!stream)
         return nullptr;
-    unsigned char word[4];
-    if (fread(word, 1, 4, stream) != 4)
+    unsigned char word[zepBlockLengthBytes];
+    if (fread(word, 1, zepBlockLengthBytes, stream) != zepBlockLengthBytes)
         return nullptr;
     const uint32_t length = LoadU32(word);
 
-    // The length word is checked against what the file holds before
-    // anything is allocated for it.
-    const long here = ftell(stream);
-    if (here < 0 || fseek(stream, 0, SEEK_END) != 0)
-        return nullptr;
-    const long end = ftell(stream);
-    if (end < here || fseek(stream, here, SEEK_SET) != 0)
-        return nullptr;
-    if (static_cast<unsigned long>(end - here) < length)
+    // The length word is checked against the caller's limit and what the
+    // file holds before anything is allocated for it.
+    const int64_t left = length > largest ? -1 : BytesLeft(stream);
+    if (left < 0 || left < static_cast<int64_t>(length))
         return nullptr;
 
-    ZEPBlock *block = new (std::nothrow) ZEPBlock;
+    std::unique_ptr<ZEPBlock> block(new (std::nothrow) ZEPBlock);
     if (!block)
         return nullptr;
     block->data = new (std::nothrow) unsigned char[length];
-    if (!block->data || fread(block->data, 1, length, stream) != length) {
-        delete block;
+    if (!block->data || fread(block->data, 1, length, stream) != length)
         return nullptr;
-    }
     block->length = length;
-    return block;
+    return block.release();
 }
 
 uint32_t WriteBlock(const ZEPBlock *block, FILE *stream)
 {
     if (!block || !stream || (block->length > 0 && !block->data))
         return 0;
-    unsigned char word[4];
+    unsigned char word[zepBlockLengthBytes];
     StoreU32(word, block->length);
-    if (fwrite(word, 1, 4, stream) != 4)
+    if (fwrite(word, 1, zepBlockLengthBytes, stream) != zepBlockLengthBytes)
         return 0;
     if (block->length == 0)
         return 0;
@@ -82,7 +91,7 @@ uint32_t WriteBlock(const ZEPBlock *block, FILE *stream)
 
 int32_t EntryRecordSize(const ZEPEntry *entry)
 {
-    return entryRecordHeader + static_cast<int32_t>(RecordNameLength(entry));
+    return static_cast<int32_t>(zepEntryRecordHeader + RecordNameLength(entry));
 }
 
 void WriteEntryRecord(const ZEPEntry *entry, unsigned char *buffer, int32_t *position)
@@ -91,11 +100,11 @@ void WriteEntryRecord(const ZEPEntry *entry, unsigned char *buffer, int32_t *pos
         return;
     const size_t nameLength = RecordNameLength(entry);
     unsigned char *record = buffer + *position;
-    StoreU32(record, static_cast<uint32_t>(entry->size));
-    StoreU32(record + 4, entry->offset);
-    StoreU32(record + 8, entry->filterCode);
-    StoreU16(record + 12, static_cast<uint16_t>(nameLength));
+    StoreU32(record + zepEntrySizeAt, static_cast<uint32_t>(entry->size));
+    StoreU32(record + zepEntryOffsetAt, entry->offset);
+    StoreU32(record + zepEntryCodeAt, entry->filterCode);
+    StoreU16(record + zepEntryNameLengthAt, static_cast<uint16_t>(nameLength));
     if (nameLength > 0)
-        memcpy(record + entryRecordHeader, entry->name, nameLength);
-    *position += entryRecordHeader + static_cast<int32_t>(nameLength);
+        memcpy(record + zepEntryRecordHeader, entry->name, nameLength);
+    *position += EntryRecordSize(entry);
 }

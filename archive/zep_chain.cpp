@@ -1,6 +1,7 @@
 // The pack and unpack chains: pre-filter, compressor, post-filter.
 #include <new>
 
+#include "archive/zep_archive_internal.h"
 #include "archive/zep_filter.h"
 
 namespace {
@@ -39,8 +40,11 @@ struct Run {
     }
 };
 
-// Runs one stage with the filter; false when there is no filter or it failed.
-bool Stage(Run &run, ZEPResourceFilter *filter, bool pack)
+const uint32_t unbounded = UINT32_MAX;
+
+// Runs one stage with the filter; false when there is no filter or it
+// failed. An unpacking stage stops once its output passes `largest`.
+bool Stage(Run &run, ZEPResourceFilter *filter, bool pack, uint32_t largest = unbounded)
 {
     if (!filter)
         return false;
@@ -48,8 +52,10 @@ bool Stage(Run &run, ZEPResourceFilter *filter, bool pack)
     int32_t outLength = 0;
     if (pack)
         filter->Pack(run.bytes, &out, run.length, &outLength);
-    else
+    else if (largest == unbounded)
         filter->Unpack(run.bytes, &out, run.length, &outLength);
+    else
+        filter->UnpackAtMost(run.bytes, &out, run.length, &outLength, largest);
     if (!out)
         return false;
     run.Replace(out, outLength);
@@ -119,6 +125,15 @@ ZEPBlock *ZEPPack(const unsigned char *data, int32_t length, uint32_t *filterCod
 
 unsigned char *ZEPUnpack(const ZEPBlock *block, uint32_t filterCode, int32_t *length)
 {
+    return ZEPUnpack(block, filterCode, length, unbounded);
+}
+
+// Only the last stage yields the result; the stages before it yield packed
+// forms, which may be somewhat longer.
+unsigned char *ZEPUnpack(const ZEPBlock *block, uint32_t filterCode, int32_t *length, uint32_t largest)
+{
+    const uint32_t packedLargest = largest == unbounded ? unbounded : StoredBound(largest);
+    const bool preFiltered = (filterCode & preFilterMask) != 0;
     if (length)
         *length = 0;
     if (!block || block->length > static_cast<uint32_t>(INT32_MAX) ||
@@ -126,15 +141,14 @@ unsigned char *ZEPUnpack(const ZEPBlock *block, uint32_t filterCode, int32_t *le
         return nullptr;
     Run run(block->data, static_cast<int32_t>(block->length));
     if ((filterCode & postFilterMask) &&
-        !Stage(run, ZEPResourceFilter::Find(filterCode & postFilterMask), false))
+        !Stage(run, ZEPResourceFilter::Find(filterCode & postFilterMask), false, packedLargest))
         return nullptr;
     ZEPResourceFilter *compressor = ZEPResourceFilter::Find(filterCode & compressorMask);
     if (!compressor)
         compressor = ZEPResourceFilter::Find(filterCode & lowByteMask);
-    if (!Stage(run, compressor, false))
+    if (!Stage(run, compressor, false, preFiltered ? packedLargest : largest))
         return nullptr;
-    if ((filterCode & preFilterMask) &&
-        !Stage(run, ZEPResourceFilter::Find(filterCode & preFilterMask), false))
+    if (preFiltered && !Stage(run, ZEPResourceFilter::Find(filterCode & preFilterMask), false, largest))
         return nullptr;
     if (length)
         *length = run.length;

@@ -1,40 +1,35 @@
-// A hash index beside an archive's entry list. The list stays the record of
-// truth (order, ownership); the index only makes FindEntry and the merge of
-// a directory independent of the number of names already held. It hashes
-// names with a hash of its own: NameHash leaves many similar names (such as
-// numbered files) on the same value.
+// A hash index beside an archive's entries, so that FindEntry and the merge
+// of a directory do not depend on the number of names already held. It
+// hashes names with a hash of its own: NameHash leaves many similar names
+// (such as numbered files) on the same value.
 #ifndef ZEP_ENTRY_INDEX_H
 #define ZEP_ENTRY_INDEX_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct ZEPEntry;
 
-struct ZEPEntryIndexSlot {
-    uint32_t key;       // the index's hash of the entry's name
-    ZEPEntry *entry;    // null when the slot is free
+class ZEPEntryIndex {
+public:
+    // Position in entries of the entry with exactly that name, or -1.
+    int64_t Find(const std::vector<ZEPEntry> &entries, const char *name) const;
+    // Makes room for that many names in all. Throws std::bad_alloc.
+    void Reserve(size_t names);
+    // Indexes entries[position], whose name is not indexed yet. Throws
+    // std::bad_alloc (the index is then unchanged).
+    void Insert(const std::vector<ZEPEntry> &entries, uint32_t position);
+
+private:
+    struct Slot {
+        uint32_t key;       // the index's hash of the name
+        uint32_t position;  // position in entries + 1; 0 when the slot is free
+    };
+    std::vector<Slot> slots;  // open addressing, size a power of two, at most half full
+    size_t count = 0;
+
+    void Rehash(size_t capacity);
 };
-
-struct ZEPEntryIndex {
-    ZEPEntryIndexSlot *slots;   // open addressing, capacity a power of two
-    uint32_t capacity;
-    uint32_t count;
-};
-
-// A new index over every entry of the list, or null when memory runs out.
-ZEPEntryIndex *IndexBuild(ZEPEntry *list);
-void IndexDestroy(ZEPEntryIndex *index);
-// The entry with exactly that name, or null.
-ZEPEntry *IndexFind(const ZEPEntryIndex *index, const char *name);
-// Adds an entry whose name is not yet indexed; false when memory runs out
-// (the index is then unusable and must be destroyed).
-bool IndexInsert(ZEPEntryIndex *index, ZEPEntry *entry);
-
-// Makes room for that many more entries at once (a hint: false only means
-// the table will grow later instead).
-bool IndexReserve(ZEPEntryIndex *index, uint32_t additional);
-// Starts loading the slot where a name of those bytes would go, so that a
-// lookup a few records later does not wait for memory.
-void IndexPrefetch(const ZEPEntryIndex *index, const unsigned char *name, uint32_t length);
 
 #endif

@@ -70,6 +70,12 @@ public:
     virtual void Configure(int32_t value);
     // Ending a filter does not take it out of the registry.
     virtual ~ZEPResourceFilter();
+    // As Unpack, delivering null and 0 instead when the output would be
+    // longer than `largest` bytes. The base class unpacks and then checks;
+    // a filter that can stop early (zlib) never holds much more than
+    // `largest` bytes.
+    virtual void UnpackAtMost(const unsigned char *source, unsigned char **out,
+                              int32_t sourceLength, int32_t *outLength, uint32_t largest);
 
     // Puts a filter at the head of the registry.
     static void Register(ZEPResourceFilter *filter);
@@ -101,6 +107,9 @@ public:
     // Pack is used both ways.
     void Unpack(const unsigned char *source, unsigned char **out,
                 int32_t sourceLength, int32_t *outLength) override;
+    // Refuses a source longer than `largest` before copying it.
+    void UnpackAtMost(const unsigned char *source, unsigned char **out,
+                      int32_t sourceLength, int32_t *outLength, uint32_t largest) override;
 };
 
 // zlib, id 1. Stored form: the unpacked length as a u32 little-endian,
@@ -112,6 +121,9 @@ public:
               int32_t sourceLength, int32_t *outLength) override;
     void Unpack(const unsigned char *source, unsigned char **out,
                 int32_t sourceLength, int32_t *outLength) override;
+    // Inflates in steps and stops once the output passes `largest`.
+    void UnpackAtMost(const unsigned char *source, unsigned char **out,
+                      int32_t sourceLength, int32_t *outLength, uint32_t largest) override;
     // Size of the work array that Pack hands to compress() for n bytes:
     // n * 1.01 in single precision, truncated, plus 12.
     static uint32_t PackCapacity(uint32_t n);
@@ -127,5 +139,9 @@ ZEPBlock *ZEPPack(const unsigned char *data, int32_t length, uint32_t *filterCod
 // Returns a new[] array and stores its length in *length (when not null),
 // or returns null with *length 0. The block stays the caller's.
 unsigned char *ZEPUnpack(const ZEPBlock *block, uint32_t filterCode, int32_t *length);
+// As ZEPUnpack, failing (null, *length 0) as soon as the result would be
+// longer than `largest` bytes; no stage of the chain holds more than about
+// twice that.
+unsigned char *ZEPUnpack(const ZEPBlock *block, uint32_t filterCode, int32_t *length, uint32_t largest);
 
 #endif

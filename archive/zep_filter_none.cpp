@@ -33,3 +33,14 @@ void ZEPRH_None::Unpack(const unsigned char *source, unsigned char **out,
 {
     Pack(source, out, sourceLength, outLength);
 }
+
+void ZEPRH_None::UnpackAtMost(const unsigned char *source, unsigned char **out,
+                              int32_t sourceLength, int32_t *outLength, uint32_t largest)
+{
+    if (sourceLength >= 0 && static_cast<uint32_t>(sourceLength) > largest) {
+        *out = nullptr;
+        *outLength = 0;
+        return;
+    }
+    ZEPResourceFilter::UnpackAtMost(source, out, sourceLength, outLength, largest);
+}

@@ -39,6 +39,17 @@ void ZEPResourceFilter::Configure(int32_t)
 {
 }
 
+void ZEPResourceFilter::UnpackAtMost(const unsigned char *source, unsigned char **out,
+                                     int32_t sourceLength, int32_t *outLength, uint32_t largest)
+{
+    Unpack(source, out, sourceLength, outLength);
+    if (*out && static_cast<uint32_t>(*outLength) > largest) {
+        delete[] *out;
+        *out = nullptr;
+        *outLength = 0;
+    }
+}
+
 void ZEPResourceFilter::Register(ZEPResourceFilter *filter)
 {
     if (!filter)

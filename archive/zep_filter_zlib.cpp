@@ -3,26 +3,73 @@
 //     +0  u32 unpacked length n (little-endian)
 //     +4  zlib stream of the n bytes, as compress() makes it
 //
-// The length prefix comes from the file and is not trusted: the work array
-// for unpacking is sized by the smaller of the prefix and the most that a
-// stream of that many bytes can inflate to, and it starts zero-filled, so a
-// run that zlib reports as Z_BUF_ERROR never hands out uninitialised bytes.
+// The length prefix comes from the file and is not trusted. Unpacking gives
+// what zlib's uncompress() would give with an n-byte destination (a stream
+// that fills it is cut there), but inflates in steps into an array that
+// grows only as output arrives, so a prefix that claims gigabytes costs
+// nothing until the stream really produces them, and a caller's limit stops
+// it as soon as the output passes.
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <zlib.h>
 
-#include "archive/zep_bytes.h"
 #include "archive/zep_filter.h"
+#include "archive/zep_format.h"
 
 namespace {
 
-// Deflate's best case is 258 bytes from two bits, 1032 bytes per input byte.
-const uint64_t maxInflateRatio = 1032;
-const uint64_t inflateSlack = 64;
+const size_t firstStep = 1u << 20;
+const uint32_t unbounded = UINT32_MAX;
 
 const unsigned char emptySource[1] = {0};
+
+// Inflates the stream into at most `room` bytes, growing the output array
+// by doubling. Returns zlib's last result; *output holds *produced bytes.
+int InflateInto(const unsigned char *stream, uint32_t streamLength, size_t room,
+                std::unique_ptr<unsigned char[]> *output, size_t *produced)
+{
+    z_stream z{};
+    z.next_in = const_cast<unsigned char *>(stream);
+    z.avail_in = streamLength;
+    if (inflateInit(&z) != Z_OK)
+        return Z_MEM_ERROR;
+    size_t capacity = room < firstStep ? room : firstStep;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[capacity]);
+    int result = buffer ? Z_OK : Z_MEM_ERROR;
+    z.next_out = buffer.get();
+    z.avail_out = static_cast<uInt>(capacity);
+    while (result == Z_OK) {
+        if (z.avail_out == 0 && capacity < room) {
+            const size_t grown = capacity > room / 2 ? room : capacity * 2;
+            std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[grown]);
+            if (!larger) {
+                result = Z_MEM_ERROR;
+                break;
+            }
+            memcpy(larger.get(), buffer.get(), capacity);
+            buffer.swap(larger);
+            z.next_out = buffer.get() + capacity;
+            z.avail_out = static_cast<uInt>(grown - capacity);
+            capacity = grown;
+        }
+        result = inflate(&z, Z_NO_FLUSH);
+    }
+    *produced = z.total_out;
+    inflateEnd(&z);
+    // An array that holds more than the output is handed on exactly sized.
+    if (result != Z_MEM_ERROR && *produced < capacity) {
+        std::unique_ptr<unsigned char[]> exact(new (std::nothrow) unsigned char[*produced]);
+        if (!exact)
+            return Z_MEM_ERROR;
+        memcpy(exact.get(), buffer.get(), *produced);
+        buffer.swap(exact);
+    }
+    output->swap(buffer);
+    return result;
+}
 
 } // namespace
 
@@ -75,6 +122,12 @@ void ZEPRH_Zlib::Pack(const unsigned char *source, unsigned char **out,
 void ZEPRH_Zlib::Unpack(const unsigned char *source, unsigned char **out,
                         int32_t sourceLength, int32_t *outLength)
 {
+    UnpackAtMost(source, out, sourceLength, outLength, unbounded);
+}
+
+void ZEPRH_Zlib::UnpackAtMost(const unsigned char *source, unsigned char **out,
+                              int32_t sourceLength, int32_t *outLength, uint32_t largest)
+{
     *out = nullptr;
     *outLength = 0;
     if (sourceLength < 4 || !source)
@@ -82,38 +135,29 @@ void ZEPRH_Zlib::Unpack(const unsigned char *source, unsigned char **out,
     const uint32_t declared = LoadU32(source);
     if (declared > INT32_MAX)
         return;
-    const uint64_t streamBytes = static_cast<uint64_t>(sourceLength) - 4;
-    const uint64_t reachable = streamBytes * maxInflateRatio + inflateSlack;
-    const bool capped = declared > reachable;
-    const size_t workSize = capped ? static_cast<size_t>(reachable) : declared;
-
-    unsigned char *work = new (std::nothrow) unsigned char[workSize]();
-    if (!work)
-        return;
-    uLongf produced = workSize;
-    const int result = uncompress(work, &produced, source + 4, static_cast<uLong>(streamBytes));
-    // Z_BUF_ERROR keeps the declared length. With a capped work array it
-    // means the stream wants more than any stream of its size can give.
-    const bool bufferError = result == Z_BUF_ERROR;
-    if ((result < 0 && !bufferError) || (bufferError && capped)) {
-        delete[] work;
+    const uint32_t streamLength = static_cast<uint32_t>(sourceLength) - 4;
+    if (declared == 0) {
+        // uncompress() treats an empty destination specially (a stream of
+        // one byte passes, a longer one fails); it needs no memory.
+        unsigned char none[1];
+        uLongf produced = 0;
+        const int result = uncompress(none, &produced, source + 4, streamLength);
+        if (result >= 0 || result == Z_BUF_ERROR)
+            *out = new (std::nothrow) unsigned char[0];
         return;
     }
-    size_t length = bufferError ? workSize : produced;
-    if (length > workSize)
-        length = workSize;
-    if (length == workSize) {
-        *out = work;
-        *outLength = static_cast<int32_t>(length);
+    // One byte past the limit is enough to know that the output passes it.
+    const size_t room = declared <= largest ? declared : static_cast<size_t>(largest) + 1;
+    std::unique_ptr<unsigned char[]> output;
+    size_t produced = 0;
+    const int result = InflateInto(source + 4, streamLength, room, &output, &produced);
+    // A stream that fills the destination is cut there, as uncompress()
+    // reports with Z_BUF_ERROR; any other end short of the stream's own
+    // end is a failure.
+    const bool ended = result == Z_STREAM_END;
+    const bool filled = result == Z_BUF_ERROR && produced == room;
+    if ((!ended && !filled) || produced > largest || produced > declared)
         return;
-    }
-    unsigned char *exact = new (std::nothrow) unsigned char[length];
-    if (!exact) {
-        delete[] work;
-        return;
-    }
-    memcpy(exact, work, length);
-    delete[] work;
-    *out = exact;
-    *outLength = static_cast<int32_t>(length);
+    *out = output.release();
+    *outLength = static_cast<int32_t>(produced);
 }

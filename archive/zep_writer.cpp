@@ -1,23 +1,19 @@
 // Container writer, built on the pack chain and the block and record writers.
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "archive/zep_archive.h"
-#include "archive/zep_bytes.h"
+#include "archive/zep_archive_internal.h"
+#include "archive/zep_format.h"
 #include "archive/zep_writer.h"
 
+struct ZEPWriter::Item {
+    std::string name;
+    ZEPEntry entry;                     // size and the code ZEPPack settled on; name set when written
+    std::unique_ptr<ZEPBlock> block;    // the packed bytes
+};
+
 namespace {
-
-const uint32_t headerSize = 12;
-const size_t longestName = 65535;
-
-void FreeEntry(ZEPEntry *entry)
-{
-    if (!entry)
-        return;
-    delete[] entry->name;
-    delete entry;
-}
 
 bool WriteAll(FILE *f, const void *bytes, size_t count)
 {
@@ -37,10 +33,11 @@ ZEPWriter::ZEPWriter()
 
 ZEPWriter::~ZEPWriter()
 {
-    for (Item &item : items) {
-        FreeEntry(item.entry);
-        delete item.block;
-    }
+}
+
+int ZEPWriter::Count() const
+{
+    return static_cast<int>(items.size());
 }
 
 int ZEPWriter::Add(const char *name, const unsigned char *data, int32_t length, uint32_t filterCode)
@@ -48,32 +45,22 @@ int ZEPWriter::Add(const char *name, const unsigned char *data, int32_t length, 
     if (!name || length < 0 || (length > 0 && !data))
         return 0;
     const size_t nameLength = strlen(name);
-    if (nameLength == 0 || nameLength > longestName)
+    if (nameLength == 0 || nameLength > zepLongestName)
         return 0;
 
     uint32_t code = filterCode;
-    ZEPBlock *block = ZEPPack(data, length, &code);
-    ZEPEntry *entry = new (std::nothrow) ZEPEntry;
-    char *nameCopy = new (std::nothrow) char[nameLength + 1];
-    if (!block || !entry || !nameCopy) {
-        delete block;
-        delete entry;
-        delete[] nameCopy;
+    std::unique_ptr<ZEPBlock> block(ZEPPack(data, length, &code));
+    if (!block)
         return 0;
-    }
-    memcpy(nameCopy, name, nameLength + 1);
-    entry->name = nameCopy;
-    entry->filterCode = code;
-    entry->size = length;
-    entry->offset = 0;
-    entry->hash = NameHash(nameCopy);
-    entry->source = nullptr;
-    entry->next = nullptr;
     try {
-        items.push_back(Item{entry, block});
-    } catch (...) {
-        FreeEntry(entry);
-        delete block;
+        Item item;
+        item.name = name;
+        item.entry.filterCode = code;
+        item.entry.size = length;
+        item.entry.hash = NameHash(name);
+        item.block = std::move(block);
+        items.push_back(std::move(item));
+    } catch (const std::bad_alloc &) {
         return 0;
     }
     return 1;
@@ -89,43 +76,40 @@ int ZEPWriter::WriteStream(FILE *f, uint32_t directoryFilterCode)
     if (start < 0 || start > INT32_MAX)
         return 0;
 
-    uint64_t position = headerSize;
+    uint64_t position = zepHeaderBytes;
     int64_t directorySize = 0;
     for (Item &item : items) {
-        item.entry->offset = static_cast<uint32_t>(position);
-        position += 4 + static_cast<uint64_t>(item.block->length);
-        directorySize += EntryRecordSize(item.entry);
+        item.entry.name = item.name.c_str();
+        item.entry.offset = static_cast<uint32_t>(position);
+        position += zepBlockLengthBytes + static_cast<uint64_t>(item.block->length);
+        directorySize += EntryRecordSize(&item.entry);
         if (position > UINT32_MAX || directorySize > INT32_MAX)
             return 0;
     }
 
-    unsigned char *records = new (std::nothrow) unsigned char[static_cast<size_t>(directorySize)];
+    std::unique_ptr<unsigned char[]> records(new (std::nothrow) unsigned char[static_cast<size_t>(directorySize)]);
     if (!records)
         return 0;
     int32_t recordPosition = 0;
     for (const Item &item : items)
-        WriteEntryRecord(item.entry, records, &recordPosition);
+        WriteEntryRecord(&item.entry, records.get(), &recordPosition);
     uint32_t directoryCode = directoryFilterCode;
-    ZEPBlock *directory = ZEPPack(records, static_cast<int32_t>(directorySize), &directoryCode);
-    delete[] records;
-    if (!directory)
+    std::unique_ptr<ZEPBlock> directory(ZEPPack(records.get(), static_cast<int32_t>(directorySize), &directoryCode));
+    records.reset();
+    if (!directory || position + 4 + zepBlockLengthBytes + directory->length > UINT32_MAX)
         return 0;
-    if (position + 8 + directory->length > UINT32_MAX) {
-        delete directory;
-        return 0;
-    }
 
-    unsigned char header[headerSize] = {'Z', 'E', 'P', '3'};
-    StoreU32(header + 4, static_cast<uint32_t>(position));
-    StoreU32(header + 8, static_cast<uint32_t>(directorySize));
+    unsigned char header[zepHeaderBytes];
+    memcpy(header, zepHeaderMagic, 4);
+    StoreU32(header + zepHeaderDirectoryOffsetAt, static_cast<uint32_t>(position));
+    StoreU32(header + zepHeaderDirectorySizeAt, static_cast<uint32_t>(directorySize));
     unsigned char code[4];
     StoreU32(code, directoryCode);
 
-    bool ok = WriteAll(f, header, headerSize);
+    bool ok = WriteAll(f, header, zepHeaderBytes);
     for (const Item &item : items)
-        ok = ok && WriteWholeBlock(item.block, f);
-    ok = ok && WriteAll(f, code, 4) && WriteWholeBlock(directory, f);
-    delete directory;
+        ok = ok && WriteWholeBlock(item.block.get(), f);
+    ok = ok && WriteAll(f, code, 4) && WriteWholeBlock(directory.get(), f);
     return ok && fflush(f) == 0 && !ferror(f) ? 1 : 0;
 }
 
@@ -157,12 +141,13 @@ int ZEPWriter::AppendToFile(const char *path, uint32_t directoryFilterCode)
     const long start = ok ? ftell(f) : -1;
     ok = start >= 0 && WriteStream(f, directoryFilterCode);
     const long end = ok ? ftell(f) : -1;
-    const int64_t distance = static_cast<int64_t>(end) + 8 - start;
+    const int64_t distance = static_cast<int64_t>(end) + zepTrailerBytes - start;
     ok = ok && end >= start && distance <= UINT32_MAX;
     if (ok) {
-        unsigned char trailer[8] = {0, 0, 0, 0, '3', 'Z', 'E', 'P'};
+        unsigned char trailer[zepTrailerBytes];
         StoreU32(trailer, static_cast<uint32_t>(distance));
-        ok = WriteAll(f, trailer, 8);
+        memcpy(trailer + 4, zepTrailerMagic, 4);
+        ok = WriteAll(f, trailer, zepTrailerBytes);
     }
     if (fclose(f) != 0)
         ok = false;

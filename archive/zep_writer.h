@@ -17,9 +17,6 @@
 #include <cstdio>
 #include <vector>
 
-struct ZEPBlock;
-struct ZEPEntry;
-
 class ZEPWriter {
 public:
     ZEPWriter();
@@ -39,13 +36,10 @@ public:
     int AppendToFile(const char *path, uint32_t directoryFilterCode = 0xFFFF);
 
     // Number of resources added.
-    int Count() const { return static_cast<int>(items.size()); }
+    int Count() const;
 
 private:
-    struct Item {
-        ZEPEntry *entry;    // name, size and the code ZEPPack settled on
-        ZEPBlock *block;    // the packed bytes
-    };
+    struct Item;    // a resource's entry and its packed bytes
     std::vector<Item> items;
 };
 

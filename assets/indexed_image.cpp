@@ -4,6 +4,7 @@
 #include <new>
 
 #include "archive/zep_archive.h"
+#include "assets/asset_archive.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ uint16_t readU16(const uint8_t *p)
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Reads a whole loose file into a new array; null when it cannot be read.
+// Reads a whole loose file into a new array; null when it cannot be read
+// or is larger than any picture.
 uint8_t *readLooseFile(const char *path, int32_t *size)
 {
     FILE *file = fopen(path, "rb");
@@ -29,7 +31,7 @@ uint8_t *readLooseFile(const char *path, int32_t *size)
     long length = -1;
     if (fseek(file, 0, SEEK_END) == 0)
         length = ftell(file);
-    if (length >= 0 && length <= INT32_MAX && fseek(file, 0, SEEK_SET) == 0) {
+    if (length >= 0 && length <= static_cast<long>(LARGEST_PICTURE_BYTES) && fseek(file, 0, SEEK_SET) == 0) {
         buffer = new (std::nothrow) uint8_t[length > 0 ? length : 1];
         if (buffer)
             *size = static_cast<int32_t>(fread(buffer, 1, static_cast<size_t>(length), file));
@@ -59,7 +61,7 @@ uint16_t *convertPalette(const uint8_t *palette)
 IndexedImage *loadIndexedImage(const char *path, ZEPArchive *archive)
 {
     int32_t size = 0;
-    uint8_t *data = archive ? archive->ReadResource(path, &size) : readLooseFile(path, &size);
+    uint8_t *data = archive ? archive->ReadResource(path, &size, LARGEST_PICTURE_BYTES) : readLooseFile(path, &size);
     if (!data)
         return nullptr;
 

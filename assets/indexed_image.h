@@ -31,7 +31,8 @@ struct IndexedImage {
 // Loads a picture from the archive when one is given (no loose-file
 // fallback then), else from the loose file `path`. Returns a new record
 // owning its buffers, or null when it cannot be read, is shorter than its
-// 8-byte header, or is 8-bit and shorter than header and palette (776 bytes).
+// 8-byte header, is 8-bit and shorter than header and palette (776 bytes),
+// or is larger than LARGEST_PICTURE_BYTES (refused before it is read).
 IndexedImage *loadIndexedImage(const char *path, ZEPArchive *archive);
 
 // Releases the picture's buffers and zeroes every field; the record itself

@@ -19,7 +19,8 @@ void loadTunnelTable(ZEPArchive *source)
     if (source) {
         // An open archive is the only source: no loose-file fallback.
         int32_t size = 0;
-        uint8_t *resource = source->ReadResource("data/precalctube.dat", &size);
+        // A larger resource is refused unread and leaves the table zero.
+        uint8_t *resource = source->ReadResource("data/precalctube.dat", &size, TUNNEL_TABLE_BYTES);
         if (resource && size > 0)
             memcpy(table, resource, size < TUNNEL_TABLE_BYTES ? size : TUNNEL_TABLE_BYTES);
         delete[] resource;

@@ -16,7 +16,8 @@ extern uint8_t *tunnelTable;
 
 // Loads "data/precalctube.dat" from `source` when one is given (no
 // loose-file fallback then), else from the loose file; only its first
-// TUNNEL_TABLE_BYTES count. A table loaded before is released first. The
+// TUNNEL_TABLE_BYTES count, and a larger resource is refused
+// unread. A table loaded before is released first. The
 // demo's own call, without an argument, reads the archive it opened
 // (runtime/state.h).
 void loadTunnelTable(ZEPArchive *source);

@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "archive/zep_archive.h"
+#include "assets/asset_archive.h"
 #include "assets/tunnel_table.h"
 #include "demo/timeline.h"
 #include "runtime/state.h"
 
 void startUpDemo()
 {
-    archive = ZEPArchive::Open("pexavine.dat", 0);
+    archive = openAssetArchive("pexavine.dat");
 
     indexBuffer = new uint8_t[INDEX_BUFFER_SIZE];
     memset(indexBuffer, 0, INDEX_BUFFER_SIZE);

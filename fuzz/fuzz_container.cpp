@@ -68,6 +68,17 @@ int MemoryClose(void *cookie)
     return 0;
 }
 
+// Small enough that no input makes a run slow; the limits themselves are
+// under test as much as the reads.
+ZEPLimits FuzzLimits()
+{
+    ZEPLimits limits;
+    limits.resourceBytes = 4u << 20;
+    limits.directoryBytes = 1u << 20;
+    limits.directoryRecords = 1u << 16;
+    return limits;
+}
+
 void Check(bool condition)
 {
     if (!condition)
@@ -76,18 +87,20 @@ void Check(bool condition)
 
 void ReadEverything(ZEPArchive *archive)
 {
-    std::vector<std::string> names;
-    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next)
-        names.push_back(entry->name);
-    for (const std::string &name : names) {
-        const char *n = name.c_str();
-        ZEPEntry *entry = archive->FindEntry(n);
-        Check(entry != nullptr && archive->HasResource(n) == 1);
-        Check(archive->ResourceSize(n) == entry->size);
+    std::vector<ZEPResourceInfo> resources;
+    ZEPResourceInfo info;
+    for (int32_t i = 0; archive->ResourceAt(i, &info); ++i)
+        resources.push_back(info);
+    Check(static_cast<int32_t>(resources.size()) == archive->ResourceCount());
+    for (const ZEPResourceInfo &resource : resources) {
+        const char *n = resource.name;
+        Check(archive->HasResource(n) == 1);
+        Check(archive->ResourceSize(n) == resource.size);
+        Check(archive->ResourceOffset(n) == resource.recordPosition);
 
         int32_t size = -1;
         unsigned char *bytes = archive->ReadResource(n, &size);
-        Check(size == entry->size);
+        Check(size == resource.size);
         if (bytes && size > 0) {
             // Touch both ends: the sanitizers catch a short array.
             volatile unsigned char sink = bytes[0] ^ bytes[size - 1];
@@ -105,7 +118,6 @@ void ReadEverything(ZEPArchive *archive)
             (void)!fread(head, 1, sizeof head, stream);
             archive->CloseResourceStream(stream);
         }
-        (void)archive->ResourceOffset(n);
         Check(archive->CompressorDescription(n) != nullptr);
         Check(archive->PreFilterDescription(n) != nullptr);
         Check(archive->PostFilterDescription(n) != nullptr);
@@ -120,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!StoreInput(data, size))
         return 0;
 
-    if (ZEPArchive *archive = ZEPArchive::Open(memoryPath.c_str(), 0)) {
+    if (ZEPArchive *archive = ZEPArchive::Open(memoryPath.c_str(), 0, FuzzLimits())) {
         ReadEverything(archive);
         // Adding the same container again replaces every name with itself.
         if (archive->AddContainer(memoryPath.c_str(), 0))
@@ -134,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MemoryStream memory{data, size, 0, false};
     cookie_io_functions_t functions = {MemoryRead, nullptr, MemorySeek, MemoryClose};
     if (FILE *stream = fopencookie(&memory, "rb", functions)) {
-        if (ZEPArchive *archive = ZEPArchive::OpenStream(stream)) {
+        if (ZEPArchive *archive = ZEPArchive::OpenStream(stream, FuzzLimits())) {
             ReadEverything(archive);
             delete archive;
             Check(memory.closed);

@@ -1,6 +1,7 @@
 // ZEPUnpack with an arbitrary filter code and block: the first 4 bytes are
-// the code (little-endian), the rest the packed bytes. The same bytes are
-// then packed with that code and must unpack to themselves.
+// the code (little-endian), the rest the packed bytes; unpacked again with a
+// limit it must give the same or, past the limit, nothing. The same bytes
+// are then packed with that code and must unpack to themselves.
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         volatile unsigned char sink = unpacked[0] ^ unpacked[unpackedLength - 1];
         (void)sink;
     }
+    // With a limit the result is the same when it fits, and null when not.
+    const uint32_t largest = static_cast<uint32_t>(length) * 3;
+    int32_t boundedLength = -1;
+    unsigned char *bounded = ZEPUnpack(&block, code, &boundedLength, largest);
+    if (unpacked && static_cast<uint32_t>(unpackedLength) <= largest) {
+        Check(bounded != nullptr && boundedLength == unpackedLength);
+        Check(unpackedLength == 0 || memcmp(bounded, unpacked, static_cast<size_t>(unpackedLength)) == 0);
+    } else {
+        Check(bounded == nullptr && boundedLength == 0);
+    }
+    delete[] bounded;
     delete[] unpacked;
     Check(memcmp(block.data, data + 4, length) == 0);
 

@@ -10,10 +10,22 @@
 #include <gtest/gtest.h>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_archive_internal.h"
 #include "archive/zep_writer.h"
 #include "archive_test_support.h"
 
 namespace {
+
+ZEPArchiveContents &Contents(ZEPArchive *archive)
+{
+    return ZEPArchiveInternals::Of(*archive);
+}
+
+// The container added last.
+const ZEPSource &Newest(ZEPArchive *archive)
+{
+    return *Contents(archive).sources.back();
+}
 
 RawResource Plain(const std::string &name, const std::string &bytes)
 {
@@ -47,8 +59,9 @@ protected:
     static std::vector<std::string> Names(const ZEPArchive *archive)
     {
         std::vector<std::string> names;
-        for (const ZEPEntry *entry = archive->entries; entry; entry = entry->next)
-            names.push_back(entry->name);
+        ZEPResourceInfo info;
+        for (int32_t i = 0; archive->ResourceAt(i, &info); ++i)
+            names.push_back(info.name);
         return names;
     }
 
@@ -87,7 +100,7 @@ TEST_F(ArchiveTest, MagicAtTheBaseNeedsNoTrailer)
     // A trailer that points nowhere: it must not be consulted.
     ZEPArchive *archive = OpenBytes("junk!" + container.Bytes() + Trailer(3), 5);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->sources->base, 5);
+    EXPECT_EQ(Newest(archive).base, 5);
     EXPECT_EQ(Read(archive, "x"), "payload");
     delete archive;
 }
@@ -106,7 +119,7 @@ TEST_F(ArchiveTest, TrailerFindsTheContainerWhereverItLies)
         SCOPED_TRACE(c.prefix.size());
         ZEPArchive *archive = OpenBytes(c.prefix + body + Trailer(distance), c.base);
         ASSERT_NE(archive, nullptr);
-        EXPECT_EQ(archive->sources->base, static_cast<int32_t>(c.prefix.size()));
+        EXPECT_EQ(Newest(archive).base, static_cast<int32_t>(c.prefix.size()));
         EXPECT_EQ(Read(archive, "x"), "payload");
         EXPECT_EQ(Read(archive, "y"), "");
         EXPECT_EQ(archive->ResourceOffset("x"), c.prefix.size() + 12);
@@ -142,10 +155,10 @@ TEST_F(ArchiveTest, EmptyDirectoryOpensWithoutNames)
 {
     ZEPArchive *archive = OpenBytes(RawContainer().Bytes());
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->entries, nullptr);
-    ASSERT_NE(archive->sources, nullptr);
-    EXPECT_EQ(archive->sources->file, nullptr);
-    EXPECT_STREQ(archive->sources->path, dir.Path("a.zep").c_str());
+    EXPECT_EQ(archive->ResourceCount(), 0);
+    ASSERT_EQ(Contents(archive).sources.size(), 1u);
+    EXPECT_EQ(Newest(archive).file, nullptr);
+    EXPECT_EQ(Newest(archive).path, dir.Path("a.zep"));
     delete archive;
 }
 
@@ -156,20 +169,20 @@ TEST_F(ArchiveTest, LaterContainerAndLaterRecordWin)
     ZEPArchive *archive = OpenBytes(first.Bytes());
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(Read(archive, "a"), "second a");
-    EXPECT_EQ(Names(archive), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"a", "b"}));
 
     RawContainer second;
     second.resources = {Plain("c", "third c"), RawResource{"b", "zz", 0, 2}};
     second.resources[1].filterCode = 0x0100;   // unpacks through the low-byte fallback
     WriteBytes(dir.Path("b.zep"), "pad" + second.Bytes());
     ASSERT_EQ(archive->AddContainer(dir.Path("b.zep").c_str(), 3), 1);
-    EXPECT_EQ(Names(archive), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(Names(archive), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(Read(archive, "b"), "zz");
     EXPECT_EQ(archive->ResourceSize("b"), 2);
-    EXPECT_EQ(archive->FindEntry("b")->filterCode, 0x0100u);
-    EXPECT_EQ(archive->FindEntry("b")->source, archive->sources);
+    EXPECT_EQ(Contents(archive).FindEntry("b")->filterCode, 0x0100u);
+    EXPECT_EQ(Contents(archive).FindEntry("b")->source, &Newest(archive));
     EXPECT_EQ(Read(archive, "a"), "second a");
-    EXPECT_EQ(archive->FindEntry("a")->source, archive->sources->next);
+    EXPECT_EQ(Contents(archive).FindEntry("a")->source, Contents(archive).sources.front().get());
     EXPECT_EQ(archive->AddContainer(dir.Path("missing").c_str()), 0);
     EXPECT_EQ(Names(archive).size(), 3u);
     delete archive;
@@ -259,9 +272,9 @@ TEST_F(ArchiveTest, StreamSourceIsKeptOpenUntilTheArchiveEnds)
 
     ZEPArchive *archive = ZEPArchive::OpenStream(stream);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->sources->file, stream);
-    EXPECT_EQ(archive->sources->path, nullptr);
-    EXPECT_EQ(archive->sources->base, 10);
+    EXPECT_EQ(Newest(archive).file.get(), stream);
+    EXPECT_EQ(Newest(archive).path, "");
+    EXPECT_EQ(Newest(archive).base, 10);
     EXPECT_EQ(Read(archive, "a"), "stream data");
     EXPECT_EQ(Read(archive, "b"), "more");
 
@@ -304,12 +317,12 @@ namespace {
 TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
 {
     ScratchDir dir;
-    std::vector<std::string> model;                 // the list, head first
+    std::vector<std::string> model;                 // names in the order first seen
     std::map<std::string, std::string> contents;
     auto merge = [&](const std::vector<std::pair<std::string, std::string>> &records) {
         for (const auto &record : records) {
             if (!contents.count(record.first))
-                model.insert(model.begin(), record.first);
+                model.push_back(record.first);
             contents[record.first] = record.second;
         }
     };
@@ -333,11 +346,12 @@ TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
     merge(second);
 
     std::vector<std::string> names;
-    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next) {
-        names.push_back(entry->name);
-        EXPECT_EQ(archive->FindEntry(entry->name), entry);
-        EXPECT_EQ(entry->hash, NameHash(entry->name));
+    for (ZEPEntry &entry : Contents(archive).entries) {
+        names.push_back(entry.name);
+        EXPECT_EQ(Contents(archive).FindEntry(entry.name), &entry);
+        EXPECT_EQ(entry.hash, NameHash(entry.name));
     }
+    EXPECT_EQ(archive->ResourceCount(), static_cast<int32_t>(model.size()));
     EXPECT_EQ(names, model);
     for (const auto &content : contents) {
         int32_t size = 0;
@@ -346,7 +360,7 @@ TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
         EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)), content.second);
         delete[] bytes;
     }
-    EXPECT_EQ(archive->FindEntry("n4001"), nullptr);
+    EXPECT_EQ(Contents(archive).FindEntry("n4001"), nullptr);
     delete archive;
 }
 

@@ -1,10 +1,14 @@
 #include "archive_test_support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
+
+#include <zlib.h>
 
 ScratchDir::ScratchDir()
 {
@@ -66,6 +70,23 @@ std::string RawContainer::Bytes() const
         static_cast<uint32_t>(static_cast<int64_t>(directory.size()) + directorySizeAdjust);
     return "ZEP3" + Le32(offset) + Le32(declaredSize) + records + Le32(0) +
            Le32(static_cast<uint32_t>(directory.size())) + directory;
+}
+
+std::string CaseName(const char *what)
+{
+    std::string name;
+    for (const char *c = what; *c; ++c)
+        name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+std::string Deflated(const std::string &input)
+{
+    std::vector<unsigned char> stream(compressBound(input.size()));
+    uLongf length = stream.size();
+    if (compress(stream.data(), &length, reinterpret_cast<const unsigned char *>(input.data()), input.size()) != Z_OK)
+        throw std::runtime_error("compress failed");
+    return std::string(reinterpret_cast<const char *>(stream.data()), length);
 }
 
 std::string NoiseBytes(size_t length, uint32_t seed)

@@ -43,6 +43,12 @@ struct RawContainer {
     std::string Bytes() const;
 };
 
+// A description turned into a test name: letters and digits, '_' elsewhere.
+std::string CaseName(const char *what);
+
+// The zlib stream compress() makes of the bytes.
+std::string Deflated(const std::string &input);
+
 // Pseudo-random bytes, the same for the same seed.
 std::string NoiseBytes(size_t length, uint32_t seed);
 

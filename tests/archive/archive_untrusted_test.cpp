@@ -60,10 +60,7 @@ TEST_P(Untrusted, DefinedOutcome)
     ASSERT_EQ(archive != nullptr, c.opens);
     if (!archive)
         return;
-    size_t listed = 0;
-    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next)
-        ++listed;
-    EXPECT_EQ(listed, c.readable.size() + c.unreadable.size());
+    EXPECT_EQ(static_cast<size_t>(archive->ResourceCount()), c.readable.size() + c.unreadable.size());
     for (const std::string &name : c.readable) {
         int32_t size = -1;
         unsigned char *bytes = archive->ReadResource(name.c_str(), &size);
@@ -140,11 +137,6 @@ const UntrustedCase untrustedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Containers, Untrusted, testing::ValuesIn(untrustedCases),
-                         [](const testing::TestParamInfo<UntrustedCase> &info) {
-                             std::string name;
-                             for (const char *c = info.param.what; *c; ++c)
-                                 name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<UntrustedCase> &info) { return CaseName(info.param.what); });
 
 } // namespace

@@ -128,14 +128,6 @@ std::string UnpackZlib(const std::string &run, bool *ok)
     return result;
 }
 
-std::string Deflated(const std::string &input)
-{
-    std::vector<unsigned char> stream(compressBound(input.size()));
-    uLongf length = stream.size();
-    compress(stream.data(), &length, Bytes(input), input.size());
-    return std::string(reinterpret_cast<const char *>(stream.data()), length);
-}
-
 TEST(ZlibFilter, UnpackTrustsNoPrefix)
 {
     const std::string text = "The quick brown fox jumps over the lazy dog, twice: " + std::string(300, 'q');

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_archive_internal.h"
 #include "archive/zep_writer.h"
 #include "archive_test_support.h"
 
@@ -48,7 +49,7 @@ void ExpectHolds(ZEPArchive *archive, const std::vector<Resource> &resources)
         ASSERT_NE(bytes, nullptr);
         EXPECT_TRUE(std::string(reinterpret_cast<char *>(bytes), static_cast<size_t>(size)) == r.bytes);
         delete[] bytes;
-        EXPECT_EQ(archive->FindEntry(r.name.c_str())->filterCode, r.storedCompressor);
+        EXPECT_EQ(ZEPArchiveInternals::Of(*archive).FindEntry(r.name.c_str())->filterCode, r.storedCompressor);
     }
 }
 
@@ -105,7 +106,8 @@ TEST(Writer, StreamAtAnOffsetAndAppendedToAHost)
     EXPECT_EQ(ReadBytes(dir.Path("host")).substr(0, host.size()), host);
     archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->sources->base, static_cast<int32_t>(host.size()));
+    // The first record follows the 12-byte header of a container at the host's end.
+    EXPECT_EQ(archive->ResourceOffset(resources[0].name.c_str()), host.size() + 12);
     ExpectHolds(archive, resources);
     delete archive;
     EXPECT_EQ(writer.AppendToFile(dir.Path("no such host").c_str()), 0);
@@ -130,9 +132,8 @@ TEST(Writer, RefusesWhatAContainerCannotHold)
 
 TEST(Writer, EntryRecordLayout)
 {
-    ZEPEntry entry{};
-    char name[] = "ab";
-    entry.name = name;
+    ZEPEntry entry;
+    entry.name = "ab";
     entry.size = 0x01020304;
     entry.offset = 0x0A0B0C0D;
     entry.filterCode = 0xFF00FFFF;

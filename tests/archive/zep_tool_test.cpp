@@ -130,7 +130,8 @@ TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
     EXPECT_EQ(ReadBytes(dir.Path("host")).substr(0, host.size()), host);
     ZEPArchive *archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->sources->base, static_cast<int32_t>(host.size()));
+    // The first record follows the 12-byte header of a container at the host's end.
+    EXPECT_EQ(archive->ResourceOffset("a.txt"), host.size() + 12);
     int32_t size = 0;
     unsigned char *bytes = archive->ReadResource("b/c.dat", &size);
     ASSERT_NE(bytes, nullptr);
@@ -188,6 +189,61 @@ TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
     EXPECT_NE(stat(dir.Path("escape2").c_str(), &info), 0);
     EXPECT_NE(stat("/tmp/zep-absolute-escape", &info), 0);
     EXPECT_EQ(ReadBytes(dir.Path("target/fine/inside")), "x");
+}
+
+// Links already in the target directory, planted where names of the archive
+// lead: none is written through, the last part or a directory on the way.
+TEST_F(ZepTool, ExtractNeverWritesThroughSymbolicLinks)
+{
+    ZEPWriter writer;
+    const unsigned char byte = 'x';
+    const char *refused[] = {"link/escaped", "linkfile", "real/deeper/escaped", "real/deeplink"};
+    for (const char *name : refused)
+        ASSERT_EQ(writer.Add(name, &byte, 1, 0), 1);
+    ASSERT_EQ(writer.Add("real/plain", &byte, 1, 0), 1);
+    ASSERT_EQ(writer.WriteFile(dir.Path("links.zep").c_str()), 1);
+    Put("outside.txt", "outside");
+    Shell("cd '" + dir.Root() + "' && mkdir -p other out/real && ln -s ../other out/link && "
+          "ln -s ../outside.txt out/linkfile && ln -s ../../other out/real/deeper && "
+          "ln -s ../../outside.txt out/real/deeplink");
+
+    RunResult result = Zep("extract links.zep -C out");
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::vector<std::string>> lines = Rows(result.err);
+    ASSERT_EQ(lines.size(), 4u) << result.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NE(lines[i][0].find(std::string("refusing '") + refused[i] + "'"), std::string::npos) << result.err;
+        EXPECT_NE(lines[i][0].find("symbolic link"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("outside.txt")), "outside");
+    struct stat info;
+    EXPECT_NE(stat(dir.Path("other/escaped").c_str(), &info), 0);
+    EXPECT_EQ(ReadBytes(dir.Path("out/real/plain")), "x");
+
+    // Named one by one, the same.
+    EXPECT_EQ(Zep("extract links.zep linkfile -C out").status, 1);
+    EXPECT_EQ(ReadBytes(dir.Path("outside.txt")), "outside");
+}
+
+// An entry announcing more than zep reads at once is refused in one line,
+// before anything of that size is read; listing it costs nothing.
+TEST_F(ZepTool, ResourcesBeyondTheLimitAreRefused)
+{
+    RawContainer container;
+    container.resources = {RawResource{"huge", "tiny", 0, 0x60000000}, RawResource{"small", "ok", 0, 2}};
+    Put("huge.zep", container.Bytes());
+    RunResult listed = Zep("list huge.zep");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("huge\t1610612736\t4\t"), std::string::npos) << listed.out;
+
+    RunResult extracted = Zep("extract huge.zep -C out");
+    EXPECT_EQ(extracted.status, 1);
+    ASSERT_EQ(Rows(extracted.err).size(), 1u) << extracted.err;
+    EXPECT_NE(extracted.err.find("'huge'"), std::string::npos) << extracted.err;
+    EXPECT_NE(extracted.err.find("1610612736 bytes"), std::string::npos) << extracted.err;
+    EXPECT_EQ(ReadBytes(dir.Path("out/small")), "ok");
+    struct stat info;
+    EXPECT_NE(stat(dir.Path("out/huge").c_str(), &info), 0);
 }
 
 TEST_F(ZepTool, FailuresAreOneLineAndNonZero)

@@ -96,10 +96,7 @@ TEST_F(AssetMakerTest, ArchiveHoldsTheLooseFilesUnderTheSameNames)
     std::vector<std::string> names = {"data/precalctube.dat"};
     for (const PictureSize &picture : PICTURES)
         names.push_back(picture.name);
-    int entries = 0;
-    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next)
-        entries++;
-    EXPECT_EQ(entries, static_cast<int>(names.size()));
+    EXPECT_EQ(archive->ResourceCount(), static_cast<int32_t>(names.size()));
     for (const std::string &name : names) {
         int32_t size = 0;
         std::unique_ptr<unsigned char[]> bytes(archive->ReadResource(name.c_str(), &size));

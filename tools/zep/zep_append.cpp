@@ -14,17 +14,16 @@ namespace {
 // code it was stored with, which reproduces its stored bytes.
 bool addResources(ZEPWriter &writer, ZEPArchive *archive, const std::string &path)
 {
-    for (ZEPEntry *entry : entriesInOrder(archive)) {
+    ZEPResourceInfo resource;
+    for (int32_t i = 0; archive->ResourceAt(i, &resource); ++i) {
         int32_t size = 0;
-        unsigned char *bytes = archive->ReadResource(entry->name, &size);
-        if (!bytes) {
-            reportError("append: resource '%s' in '%s' is corrupt", entry->name, path.c_str());
+        unsigned char *bytes = readResourceOrReport(archive, path, resource.name, &size, "append");
+        if (!bytes)
             return false;
-        }
-        const int added = writer.Add(entry->name, bytes, size, entry->filterCode);
+        const int added = writer.Add(resource.name, bytes, size, resource.filterCode);
         delete[] bytes;
         if (!added) {
-            reportError("append: cannot pack '%s'", entry->name);
+            reportError("append: cannot pack '%s'", resource.name);
             return false;
         }
     }

@@ -1,7 +1,17 @@
 // zep extract ARCHIVE [NAME...] [-C DIR]
+//
+// A symbolic link already in DIR, or below it, is never written through:
+// a name whose way passes one is refused with one line and the other names
+// are still extracted. A resource larger than what zep reads at once is
+// refused the same way.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "archive/zep_archive.h"
 #include "zep_tool.h"
@@ -26,17 +36,84 @@ bool staysInside(const std::string &name)
     return true;
 }
 
-bool writeWholeFile(const std::string &path, const unsigned char *bytes, size_t length)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) {
-        reportError("extract: cannot write '%s': %s", path.c_str(), strerror(errno));
-        return false;
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int opened) : fd(opened) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
     }
-    const bool written = fwrite(bytes, 1, length, file) == length;
-    if (fclose(file) != 0 || !written) {
-        reportError("extract: cannot write '%s': %s", path.c_str(), strerror(errno));
-        return false;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+};
+
+// Reports why `part` (below `at`, shown as `shown`) could not be opened:
+// a symbolic link in the way is named as such. True when it was a link,
+// false when the directory cannot be written.
+bool reportOpenFailure(int at, const std::string &part, const std::string &shown, const std::string &name,
+                       int error)
+{
+    struct stat status;
+    if (fstatat(at, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+        reportError("extract: refusing '%s': '%s' is a symbolic link", name.c_str(), shown.c_str());
+        return true;
+    }
+    reportError("extract: cannot write '%s': %s", shown.c_str(), strerror(error));
+    return false;
+}
+
+// Opens name's file for writing below the directory open as `root`,
+// creating the directories on the way. Every part is opened relative to
+// the one before and none is followed when it is a symbolic link, so
+// nothing is written outside the directory whatever links it holds.
+// On failure *refused tells a link in the way from a directory that
+// cannot be written.
+int openInside(int root, const std::string &directory, const std::string &name, bool *refused)
+{
+    *refused = false;
+    Descriptor parent(dup(root));
+    std::string shown = directory;
+    size_t start = 0;
+    for (size_t slash; parent.fd >= 0 && (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
+        const std::string part = name.substr(start, slash - start);
+        if (part.empty() || part == ".")
+            continue;
+        shown += "/" + part;
+        if (mkdirat(parent.fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+            reportError("extract: cannot create directory '%s': %s", shown.c_str(), strerror(errno));
+            return -1;
+        }
+        const int child = openat(parent.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            *refused = reportOpenFailure(parent.fd, part, shown, name, errno);
+            return -1;
+        }
+        close(parent.fd);
+        parent.fd = child;
+    }
+    if (parent.fd < 0) {
+        reportError("extract: cannot use '%s': %s", directory.c_str(), strerror(errno));
+        return -1;
+    }
+    const std::string last = name.substr(start);
+    const int file = openat(parent.fd, last.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0)
+        *refused = reportOpenFailure(parent.fd, last, shown + "/" + last, name, errno);
+    return file;
+}
+
+bool writeAll(int fd, const unsigned char *bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
     }
     return true;
 }
@@ -46,7 +123,7 @@ bool writeWholeFile(const std::string &path, const unsigned char *bytes, size_t 
 enum ExtractResult { extracted, skipped, writeFailed };
 
 ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
-                         const std::string &directory)
+                         const std::string &directory, int root)
 {
     if (!staysInside(name)) {
         reportError("extract: refusing '%s': it would be written outside '%s'", name.c_str(), directory.c_str());
@@ -57,15 +134,21 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
         return skipped;
     }
     int32_t size = 0;
-    unsigned char *bytes = archive->ReadResource(name.c_str(), &size);
-    if (!bytes) {
-        reportError("extract: resource '%s' in '%s' is corrupt", name.c_str(), archivePath.c_str());
+    std::unique_ptr<unsigned char[]> bytes(readResourceOrReport(archive, archivePath, name.c_str(), &size, "extract"));
+    if (!bytes)
         return skipped;
+    bool refused = false;
+    Descriptor file(openInside(root, directory, name, &refused));
+    if (file.fd < 0)
+        return refused ? skipped : writeFailed;
+    const bool written = writeAll(file.fd, bytes.get(), static_cast<size_t>(size));
+    const int closed = close(file.fd);
+    file.fd = -1;
+    if (!written || closed != 0) {
+        reportError("extract: cannot write '%s/%s': %s", directory.c_str(), name.c_str(), strerror(errno));
+        return writeFailed;
     }
-    const std::string path = directory + "/" + name;
-    const bool ok = makeParentDirectories(path) && writeWholeFile(path, bytes, static_cast<size_t>(size));
-    delete[] bytes;
-    return ok ? extracted : writeFailed;
+    return extracted;
 }
 
 } // namespace
@@ -99,24 +182,28 @@ int runExtract(const std::vector<std::string> &args)
         reportError("extract: usage: zep extract ARCHIVE [NAME...] [-C DIR]");
         return exitUsage;
     }
-    ZEPArchive *archive = openArchive(archivePath);
-    if (!archive)
+    std::unique_ptr<ZEPArchive> archive(openArchive(archivePath));
+    if (!archive || !makeParentDirectories(directory + "/"))
         return exitFailed;
-    if (names.empty())
-        for (ZEPEntry *entry : entriesInOrder(archive))
-            names.push_back(entry->name);
-    if (!makeParentDirectories(directory + "/")) {
-        delete archive;
+    // The directory itself is the caller's choice and may be reached
+    // through a link; everything below it is opened without following any.
+    Descriptor root(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd < 0) {
+        reportError("extract: cannot use '%s': %s", directory.c_str(), strerror(errno));
         return exitFailed;
+    }
+    if (names.empty()) {
+        ZEPResourceInfo resource;
+        for (int32_t i = 0; archive->ResourceAt(i, &resource); ++i)
+            names.push_back(resource.name);
     }
     int status = exitOk;
     for (const std::string &name : names) {
-        const ExtractResult result = extractOne(archive, archivePath, name, directory);
+        const ExtractResult result = extractOne(archive.get(), archivePath, name, directory, root.fd);
         if (result != extracted)
             status = exitFailed;
         if (result == writeFailed)
             break;
     }
-    delete archive;
     return status;
 }

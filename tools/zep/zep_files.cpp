@@ -74,15 +74,27 @@ ZEPArchive *openArchive(const std::string &path)
     fclose(probe);
     ZEPArchive *archive = ZEPArchive::Open(path.c_str(), 0);
     if (!archive)
-        reportError("'%s' is not an archive or is corrupt", path.c_str());
+        reportError("'%s' is not an archive, is corrupt, or has a directory beyond what zep reads (%lu bytes, "
+                    "%lu names)", path.c_str(), static_cast<unsigned long>(ZEPLimits().directoryBytes),
+                    static_cast<unsigned long>(ZEPLimits().directoryRecords));
     return archive;
 }
 
-std::vector<ZEPEntry *> entriesInOrder(ZEPArchive *archive)
+// Resources beyond the archive's limit are refused rather than unpacked
+// into memory: zep holds a resource whole while it writes it.
+unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &archivePath, const char *name,
+                                    int32_t *size, const char *command)
 {
-    std::vector<ZEPEntry *> entries;
-    for (ZEPEntry *entry = archive->entries; entry; entry = entry->next)
-        entries.push_back(entry);
-    // New names go to the head of the list.
-    return std::vector<ZEPEntry *>(entries.rbegin(), entries.rend());
+    const int32_t announced = archive->ResourceSize(name);
+    const uint32_t largest = archive->Limits().resourceBytes;
+    if (announced >= 0 && static_cast<uint32_t>(announced) > largest) {
+        reportError("%s: refusing '%s' in '%s': it unpacks to %ld bytes, more than the %lu bytes zep holds at once",
+                    command, name, archivePath.c_str(), static_cast<long>(announced),
+                    static_cast<unsigned long>(largest));
+        return nullptr;
+    }
+    unsigned char *bytes = archive->ReadResource(name, size);
+    if (!bytes)
+        reportError("%s: resource '%s' in '%s' is corrupt", command, name, archivePath.c_str());
+    return bytes;
 }

@@ -6,18 +6,15 @@
 
 namespace {
 
-// The packed length word of the entry's resource record, or -1.
-long long storedSize(ZEPArchive *archive, const char *name)
+// The packed length word of the resource record at that position, or -1.
+// The archive file is opened once for the whole listing, so a listing of
+// many names costs a seek and a read per name.
+long long storedSize(FILE *file, uint32_t recordPosition)
 {
-    FILE *stream = archive->OpenResourceStream(name);
-    if (!stream)
-        return -1;
     unsigned char word[4];
-    long long size = -1;
-    if (fseek(stream, -4, SEEK_CUR) == 0 && fread(word, 1, 4, stream) == 4)
-        size = word[0] | word[1] << 8 | word[2] << 16 | static_cast<long long>(word[3]) << 24;
-    archive->CloseResourceStream(stream);
-    return size;
+    if (!file || fseek(file, static_cast<long>(recordPosition), SEEK_SET) != 0 || fread(word, 1, 4, file) != 4)
+        return -1;
+    return word[0] | word[1] << 8 | word[2] << 16 | static_cast<long long>(word[3]) << 24;
 }
 
 } // namespace
@@ -31,19 +28,22 @@ int runList(const std::vector<std::string> &args)
     ZEPArchive *archive = openArchive(args[0]);
     if (!archive)
         return exitFailed;
+    FILE *file = fopen(args[0].c_str(), "rb");
     int status = exitOk;
     printf("name\tsize\tstored\tcompressor\tpre-filter\tpost-filter\toffset\n");
-    for (ZEPEntry *entry : entriesInOrder(archive)) {
-        const long long stored = storedSize(archive, entry->name);
+    ZEPResourceInfo resource;
+    for (int32_t i = 0; archive->ResourceAt(i, &resource); ++i) {
+        const long long stored = storedSize(file, resource.recordPosition);
         if (stored < 0) {
-            reportError("list: resource '%s' lies outside '%s'", entry->name, args[0].c_str());
+            reportError("list: resource '%s' lies outside '%s'", resource.name, args[0].c_str());
             status = exitFailed;
         }
-        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", entry->name, static_cast<long>(entry->size), stored,
-               archive->CompressorDescription(entry->name), archive->PreFilterDescription(entry->name),
-               archive->PostFilterDescription(entry->name),
-               static_cast<unsigned long>(archive->ResourceOffset(entry->name)));
+        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", resource.name, static_cast<long>(resource.size), stored,
+               archive->CompressorDescription(resource.name), archive->PreFilterDescription(resource.name),
+               archive->PostFilterDescription(resource.name), static_cast<unsigned long>(resource.recordPosition));
     }
+    if (file)
+        fclose(file);
     delete archive;
     return status;
 }

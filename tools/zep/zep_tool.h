@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-class ZEPArchive;
-struct ZEPEntry;
+#include "archive/zep_archive.h"
 
 // Exit statuses: 0 success, 1 a file or archive could not be used, 2 bad usage.
 enum { exitOk = 0, exitFailed = 1, exitUsage = 2 };
@@ -22,8 +21,10 @@ bool makeParentDirectories(const std::string &path);
 
 // Opens an archive at base 0, reporting why it cannot be used; null then.
 ZEPArchive *openArchive(const std::string &path);
-// The archive's entries in the order their names first appeared.
-std::vector<ZEPEntry *> entriesInOrder(ZEPArchive *archive);
+// The resource's bytes; null after reporting why it cannot be had (too
+// large to read at once, or corrupt). `command` starts the message.
+unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &archivePath, const char *name,
+                                    int32_t *size, const char *command);
 
 int runCreate(const std::vector<std::string> &args);
 int runList(const std::vector<std::string> &args);
