@@ -8,6 +8,7 @@
 #include "runtime/clock.h"
 #include "runtime/lifecycle.h"
 #include "runtime/music.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "runtime/timeline.h"
 #include "runtime/video.h"
@@ -35,7 +36,7 @@ int main(int, char **)
     startUpDemo();
     startMusic();
     startClock();
-    srand(static_cast<unsigned>(time(nullptr)));
+    seedRandom(static_cast<uint32_t>(time(nullptr)));
 
     while (running) {
         SDL_PumpEvents();

@@ -12,6 +12,7 @@
 #include "bench/frames/bench_world.h"
 #include "runtime/clock.h"
 #include "runtime/lifecycle.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "runtime/timeline.h"
 
@@ -25,7 +26,7 @@ constexpr int FRAMES_PER_TIMELINE = LAST_FRAME_TIME / FRAME_STEP + 1;
 void startTimeline()
 {
     startUpDemo();
-    srand(1);
+    seedRandom(1);
     running = 1;
     demoTime = 0;
 }
