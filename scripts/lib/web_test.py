@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""Tests the browser demo in headless Chromium, driven over the DevTools
+protocol (through a pipe, so nothing beyond Python and Debian's Chromium).
+
+  --golden FILE     the page's ?golden mode must give FILE's digests; also
+                    reports WebAssembly frames per second against the native
+                    capture tool's figure
+  (always)          the playing page: start overlay, a click starts the demo
+                    and its music, the canvas shows the native frame of the
+                    same demo time, a key ends it and the play-again overlay
+                    shows; no console errors; nothing fetched from elsewhere
+  --screenshot PNG  instead of the tests: a picture of the playing page
+"""
+import argparse
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_serve  # noqa: E402
+
+CHROMIUM = "/usr/bin/chromium"
+WIDTH, HEIGHT = 240, 320
+
+
+class Browser:
+    """Headless Chromium with one page, spoken to over --remote-debugging-pipe."""
+
+    def __init__(self, width=800, height=600):
+        self.profile = tempfile.mkdtemp(prefix="pexavine-chromium-")
+        to_browser_read, self.to_browser = os.pipe()
+        self.from_browser, from_browser_write = os.pipe()
+
+        def child_pipes():
+            # The protocol reads commands on fd 3 and writes replies on fd 4.
+            os.dup2(to_browser_read, 3)
+            os.dup2(from_browser_write, 4)
+
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--autoplay-policy=user-gesture-required",
+             f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
+             "--remote-debugging-pipe", "about:blank"],
+            preexec_fn=child_pipes, close_fds=False,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+
+        self.next_id = 0
+        self.replies = {}
+        self.events = []
+        self.lock = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"],
+                                 flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log", "Network"):
+            self.call(f"{domain}.enable", session=True)
+
+    def _read(self):
+        pending = b""
+        while True:
+            chunk = os.read(self.from_browser, 1 << 20)
+            if not chunk:
+                break
+            pending += chunk
+            while b"\0" in pending:
+                raw, pending = pending.split(b"\0", 1)
+                message = json.loads(raw)
+                with self.lock:
+                    if "id" in message:
+                        self.replies[message["id"]] = message
+                    else:
+                        self.events.append(message)
+                    self.lock.notify_all()
+
+    def call(self, method, session=False, timeout=60, **params):
+        with self.lock:
+            self.next_id += 1
+            ident = self.next_id
+        message = {"id": ident, "method": method, "params": params}
+        if session:
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.time() + timeout
+        with self.lock:
+            while ident not in self.replies:
+                if not self.lock.wait(max(0.0, deadline - time.time())):
+                    raise TimeoutError(f"no reply to {method}")
+            reply = self.replies.pop(ident)
+        if "error" in reply:
+            raise RuntimeError(f"{method}: {reply['error']}")
+        return reply["result"]
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", session=True, expression=expression,
+                           returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout, what):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise TimeoutError(f"timed out waiting for {what}")
+
+    def navigate(self, url):
+        self.call("Page.navigate", session=True, url=url)
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y,
+                      button="left", clickCount=1)
+
+    def press_key(self, key, code, key_code):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=key_code)
+
+    def problems(self, origin):
+        """Console errors, uncaught exceptions and requests that left the server."""
+        found = []
+        with self.lock:
+            events = list(self.events)
+        for event in events:
+            method, params = event.get("method"), event.get("params", {})
+            if method == "Runtime.exceptionThrown":
+                found.append(f"exception: {params['exceptionDetails'].get('text')}")
+            elif method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+                found.append(f"console error: {params.get('args')}")
+            elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+                found.append(f"log error: {params['entry'].get('text')} {params['entry'].get('url', '')}")
+            elif method == "Network.requestWillBeSent":
+                url = params["request"]["url"]
+                if not (url.startswith(origin) or url.startswith("data:")):
+                    found.append(f"request outside the served folder: {url}")
+        return found
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=5)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"  ok    {what}")
+        else:
+            self.failed += 1
+            print(f"  FAIL  {what}" + (f": {detail}" if detail else ""))
+        return ok
+
+
+def rgb565_to_rgba(raw):
+    """The capture tool's widening: each field's top bits repeated below it."""
+    out = bytearray(len(raw) * 2)
+    for i in range(len(raw) // 2):
+        p = raw[2 * i] | raw[2 * i + 1] << 8
+        r, g, b = p >> 11, (p >> 5) & 63, p & 31
+        out[4 * i:4 * i + 4] = bytes(((r << 3) | (r >> 2), (g << 2) | (g >> 4),
+                                      (b << 3) | (b >> 2), 255))
+    return bytes(out)
+
+
+def native_frame(native, first, time_ms):
+    """The native capture tool's frame at `time_ms`, after a first frame at
+    `first`, as RGBA bytes."""
+    out = tempfile.mkdtemp(prefix="pexavine-frame-")
+    try:
+        step = max(1, time_ms - first)
+        subprocess.run([os.path.join(native, "pexavine-capture"), "--from", str(first), "--to",
+                        str(time_ms), "--step", str(step), "--format", "rgb565", "--out", out],
+                       cwd=os.path.join(native, "run"), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(out, f"{time_ms:06d}.rgb565"), "rb") as frame:
+            return rgb565_to_rgba(frame.read())
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def native_rendering_rate(native):
+    """Frames per second of the native capture tool over the whole timeline,
+    rendering alone (its own figure)."""
+    run = subprocess.run([os.path.join(native, "pexavine-capture"), "--format", "none"],
+                         cwd=os.path.join(native, "run"), check=True,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    match = re.search(r"rendering alone ([0-9.]+)", run.stderr)
+    return float(match.group(1)) if match else 0.0
+
+
+def parse_digests(text):
+    digests = {}
+    for line in text.splitlines():
+        if line and not line.startswith("#"):
+            time_ms, digest = line.split()
+            digests[int(time_ms)] = digest
+    return digests
+
+
+def test_golden(browser, base, golden_file, native, checks):
+    print("golden frames in WebAssembly (?golden):")
+    browser.navigate(base + "index.html?golden")
+    browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
+    report = browser.evaluate("window.pexavineGolden")
+    rendered = parse_digests(report)
+    with open(golden_file) as listing:
+        golden = parse_digests(listing.read())
+    differing = [t for t in sorted(golden) if rendered.get(t) != golden[t]]
+    checks.check(len(rendered) == len(golden) == 501 and not differing,
+                 f"{len(rendered)} digests equal {os.path.basename(golden_file)}",
+                 f"{len(differing)} differ, first at demo times {differing[:5]}")
+
+    match = re.search(r"# frames (\d+) rendering-ms ([0-9.]+)", report)
+    frames, milliseconds = int(match.group(1)), float(match.group(2))
+    wasm_rate = frames / (milliseconds / 1000) if milliseconds > 0 else 0.0
+    native_rate = native_rendering_rate(native)
+    ratio = native_rate / wasm_rate if wasm_rate > 0 else float("inf")
+    print(f"  benchmark: WebAssembly {wasm_rate:.0f} frames/s, native {native_rate:.0f} frames/s "
+          f"over {frames} frames (rendering alone): native is {ratio:.2f}x as fast")
+
+
+def test_playing(browser, base, native, checks):
+    print("the playing page:")
+    browser.navigate(base + "index.html")
+    browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+    prompt = browser.evaluate("document.getElementById('overlay').hidden ? '' : "
+                              "document.getElementById('prompt').textContent")
+    checks.check(prompt == "click or press a key to start", "start overlay asks for a click or a key",
+                 repr(prompt))
+    fits = browser.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.width, r.height, innerWidth, innerHeight,"
+        " getComputedStyle(document.getElementById('screen')).imageRendering]; })()")
+    width, height, inner_width, inner_height, rendering = fits
+    largest = min(inner_width, inner_height * 3 / 4)
+    checks.check(abs(width * 4 - height * 3) < 2 and abs(width - largest) < 1.5 and
+                 rendering == "pixelated", "canvas is the largest 3:4 size that fits, pixelated",
+                 f"{fits}")
+
+    browser.click(400, 300)
+    browser.wait_for("window.pexavineState === 'playing'", 5, "the demo to start")
+    playing = browser.wait_for(
+        "(() => { const m = document.getElementById('music');"
+        " return !m.paused && m.currentTime > 0; })()", 10, "the music to play")
+    checks.check(bool(playing), "the audio element plays after the start click")
+
+    # The opening scene's frame depends only on its demo time and the demo
+    # time of its first frame, so the native tool can draw the same frame.
+    grab = ("(() => { const t = window.pexavineFrameTime;"
+            " const d = document.getElementById('screen').getContext('2d')"
+            ".getImageData(0, 0, 240, 320).data; let s = '';"
+            " for (let i = 0; i < d.length; i += 8192)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return [window.pexavineFirstFrameTime, t, btoa(s)]; })()")
+    browser.wait_for("window.pexavineFrameTime >= 400", 10, "demo time 400")
+    first, frame_time, encoded = browser.evaluate(grab)
+    canvas = base64.b64decode(encoded)
+    lit = sum(1 for i in range(0, len(canvas), 4) if canvas[i] | canvas[i + 1] | canvas[i + 2])
+    checks.check(lit > 500, f"canvas shows {lit} non-black pixels at demo time {frame_time}")
+    if frame_time <= 2000:
+        expected = native_frame(native, first, frame_time)
+        differing = sum(1 for i in range(0, len(canvas), 4) if canvas[i:i + 4] != expected[i:i + 4])
+        checks.check(differing == 0, f"canvas equals the native frame of demo time {frame_time}",
+                     f"{differing} pixels differ")
+    else:
+        checks.check(False, "a frame of the opening scene was caught", f"demo time {frame_time}")
+
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'ended'", 10, "the demo to end on a key")
+    state = browser.evaluate(
+        "[document.getElementById('overlay').hidden, document.getElementById('prompt').textContent,"
+        " document.getElementById('music').paused]")
+    checks.check(state[0] is False and "play again" in state[1] and state[2] is True,
+                 "a key ends the demo: play-again overlay, music stopped", f"{state}")
+
+
+def take_screenshot(browser, base, path, demo_time=46500):
+    browser.navigate(base + "index.html")
+    browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+    browser.click(400, 300)
+    browser.wait_for(f"window.pexavineFrameTime >= {demo_time}", demo_time / 1000 + 30,
+                     f"demo time {demo_time}")
+    picture = browser.call("Page.captureScreenshot", session=True, format="png")
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(picture["data"]))
+    print(f"wrote {path}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--native", required=True, help="native build with run/ and the capture tool")
+    parser.add_argument("--golden")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    args.native = os.path.abspath(args.native)
+
+    server = web_serve.make_server(args.site, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = Browser()
+    checks = Checks()
+    try:
+        if args.screenshot:
+            take_screenshot(browser, base, args.screenshot)
+            return 0
+        if args.golden:
+            test_golden(browser, base, args.golden, args.native, checks)
+        test_playing(browser, base, args.native, checks)
+        problems = browser.problems(base)
+        checks.check(not problems, "no console errors, nothing fetched from elsewhere",
+                     "; ".join(problems[:5]))
+    finally:
+        browser.close()
+        server.shutdown()
+    print(f"web: {checks.passed} passed, {checks.failed} failed")
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
