@@ -13,6 +13,7 @@ protocol (through a pipe, so nothing beyond Python and Debian's Chromium).
 """
 import argparse
 import base64
+import fcntl
 import json
 import os
 import re
@@ -27,7 +28,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_serve  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
-WIDTH, HEIGHT = 240, 320
+BENCH_ROUNDS = 5
+
+
+def above_four(fd):
+    moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
+    os.close(fd)
+    return moved
 
 
 class Browser:
@@ -35,8 +42,10 @@ class Browser:
 
     def __init__(self, width=800, height=600):
         self.profile = tempfile.mkdtemp(prefix="pexavine-chromium-")
-        to_browser_read, self.to_browser = os.pipe()
-        self.from_browser, from_browser_write = os.pipe()
+        # Above fd 4, so that moving them onto 3 and 4 in the child always
+        # makes new, inheritable descriptors.
+        to_browser_read, self.to_browser = (above_four(fd) for fd in os.pipe())
+        self.from_browser, from_browser_write = (above_four(fd) for fd in os.pipe())
 
         def child_pipes():
             # The protocol reads commands on fd 3 and writes replies on fd 4.
@@ -215,6 +224,13 @@ def native_rendering_rate(native):
     return float(match.group(1)) if match else 0.0
 
 
+def wasm_rendering_rate(report):
+    """Frames per second of the page's golden run, rendering alone."""
+    match = re.search(r"# frames (\d+) rendering-ms ([0-9.]+)", report)
+    frames, milliseconds = int(match.group(1)), float(match.group(2))
+    return frames / (milliseconds / 1000) if milliseconds > 0 else 0.0
+
+
 def parse_digests(text):
     digests = {}
     for line in text.splitlines():
@@ -237,13 +253,18 @@ def test_golden(browser, base, golden_file, native, checks):
                  f"{len(rendered)} digests equal {os.path.basename(golden_file)}",
                  f"{len(differing)} differ, first at demo times {differing[:5]}")
 
-    match = re.search(r"# frames (\d+) rendering-ms ([0-9.]+)", report)
-    frames, milliseconds = int(match.group(1)), float(match.group(2))
-    wasm_rate = frames / (milliseconds / 1000) if milliseconds > 0 else 0.0
-    native_rate = native_rendering_rate(native)
+    # Benchmark: the fastest of a few runs each, taken in turns so that both
+    # see the same load on the machine. The page's first run above also
+    # warmed the browser's optimising compiler up.
+    wasm_rate = native_rate = 0.0
+    for _ in range(BENCH_ROUNDS):
+        wasm_rate = max(wasm_rate, wasm_rendering_rate(
+            browser.evaluate("Module.ccall('webGoldenDigests', 'string', [], [])")))
+        native_rate = max(native_rate, native_rendering_rate(native))
     ratio = native_rate / wasm_rate if wasm_rate > 0 else float("inf")
-    print(f"  benchmark: WebAssembly {wasm_rate:.0f} frames/s, native {native_rate:.0f} frames/s "
-          f"over {frames} frames (rendering alone): native is {ratio:.2f}x as fast")
+    print(f"  benchmark, whole timeline, rendering alone, fastest of {BENCH_ROUNDS}: WebAssembly "
+          f"{wasm_rate:.0f} frames/s, native {native_rate:.0f} frames/s; native/WebAssembly "
+          f"{ratio:.2f}")
 
 
 def test_playing(browser, base, native, checks):
@@ -299,6 +320,21 @@ def test_playing(browser, base, native, checks):
         " document.getElementById('music').paused]")
     checks.check(state[0] is False and "play again" in state[1] and state[2] is True,
                  "a key ends the demo: play-again overlay, music stopped", f"{state}")
+
+    # A second play starts the timeline from its beginning; a tap ends it.
+    browser.click(400, 300)
+    browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
+                     5, "the second play")
+    first, frame_time = browser.evaluate("[window.pexavineFirstFrameTime, window.pexavineFrameTime]")
+    checks.check(first < 100 and frame_time < 1000, "play again starts at the beginning",
+                 f"first frame at {first}, now {frame_time}")
+    browser.click(400, 300)
+    try:
+        browser.wait_for("window.pexavineState === 'ended'", 10, "the demo to end on a tap")
+        ended = True
+    except TimeoutError:
+        ended = False
+    checks.check(ended, "a tap ends the demo")
 
 
 def take_screenshot(browser, base, path, demo_time=46500):
