@@ -22,13 +22,11 @@ constexpr unsigned SEED = 1;
 std::string report;
 uint8_t frameBytes[FRAME_RGB565_BYTES];
 
-} // namespace
-
-// "TIME HASH" lines for frame 0, every 10th frame and the last, then a line
-// "# frames N rendering-ms M".
-extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
+// Renders the whole schedule; with `digests`, adds a line to the report for
+// frame 0, every 10th frame and the last. Returns the milliseconds spent
+// in renderFrame.
+double renderSchedule(bool digests)
 {
-    report.clear();
     lineRunResetState();
     startUpDemo();
     seedRandom(SEED);
@@ -42,7 +40,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
         const double before = emscripten_get_now();
         renderFrame();
         renderingMs += emscripten_get_now() - before;
-        if (frames % EVERY == 0 || t + STEP > LAST_TIME) {
+        if (digests && (frames % EVERY == 0 || t + STEP > LAST_TIME)) {
             copyFrameRgb565(screenSurface, frameBytes);
             snprintf(line, sizeof line, "%u %016" PRIx64 "\n", t,
                      frameDigest(frameBytes, sizeof frameBytes));
@@ -51,7 +49,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
         frames++;
     }
     tearDownDemo();
-    snprintf(line, sizeof line, "# frames %u rendering-ms %.1f\n", frames, renderingMs);
+    return renderingMs;
+}
+
+} // namespace
+
+// "TIME HASH" lines for frame 0, every 10th frame and the last, then a line
+// "# frames N rendering-ms M".
+extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
+{
+    report.clear();
+    const double renderingMs = renderSchedule(true);
+    char line[64];
+    snprintf(line, sizeof line, "# frames %u rendering-ms %.1f\n", LAST_TIME / STEP + 1,
+             renderingMs);
     report += line;
     return report.c_str();
+}
+
+// The same schedule without digests, like `pexavine-capture --format none`,
+// for timing: the milliseconds spent in renderFrame.
+extern "C" EMSCRIPTEN_KEEPALIVE double webRenderTimeline()
+{
+    return renderSchedule(false);
 }

@@ -17,6 +17,7 @@ import fcntl
 import json
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -29,6 +30,7 @@ import web_serve  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 BENCH_ROUNDS = 5
+TIMELINE_FRAMES = 5001  # demo times 0, 20, ..., 100000
 
 
 def above_four(fd):
@@ -224,13 +226,6 @@ def native_rendering_rate(native):
     return float(match.group(1)) if match else 0.0
 
 
-def wasm_rendering_rate(report):
-    """Frames per second of the page's golden run, rendering alone."""
-    match = re.search(r"# frames (\d+) rendering-ms ([0-9.]+)", report)
-    frames, milliseconds = int(match.group(1)), float(match.group(2))
-    return frames / (milliseconds / 1000) if milliseconds > 0 else 0.0
-
-
 def parse_digests(text):
     digests = {}
     for line in text.splitlines():
@@ -253,18 +248,66 @@ def test_golden(browser, base, golden_file, native, checks):
                  f"{len(rendered)} digests equal {os.path.basename(golden_file)}",
                  f"{len(differing)} differ, first at demo times {differing[:5]}")
 
-    # Benchmark: the fastest of a few runs each, taken in turns so that both
-    # see the same load on the machine. The page's first run above also
-    # warmed the browser's optimising compiler up.
-    wasm_rate = native_rate = 0.0
+    benchmark(browser, native, TIMELINE_FRAMES)
+
+
+def benchmark(browser, native, frames):
+    """WebAssembly against the native capture tool over the whole timeline:
+    the fastest of a few runs each, taken in turns so that both see the same
+    load. Rendering alone by the wall clock (the tools' own figure), and the
+    processor time of the whole run, start-up included, which other work on
+    the machine disturbs less. The page's golden run has already warmed the
+    browser's optimising compiler up."""
+    renderers = browser_processes(browser.process.pid)
+    wasm_wall = native_wall = wasm_cpu = native_cpu = 0.0
     for _ in range(BENCH_ROUNDS):
-        wasm_rate = max(wasm_rate, wasm_rendering_rate(
-            browser.evaluate("Module.ccall('webGoldenDigests', 'string', [], [])")))
-        native_rate = max(native_rate, native_rendering_rate(native))
-    ratio = native_rate / wasm_rate if wasm_rate > 0 else float("inf")
-    print(f"  benchmark, whole timeline, rendering alone, fastest of {BENCH_ROUNDS}: WebAssembly "
-          f"{wasm_rate:.0f} frames/s, native {native_rate:.0f} frames/s; native/WebAssembly "
-          f"{ratio:.2f}")
+        before = processor_seconds(renderers)
+        milliseconds = browser.evaluate("Module.ccall('webRenderTimeline', 'number', [], [])")
+        spent = processor_seconds(renderers) - before
+        wasm_wall = max(wasm_wall, frames * 1000 / milliseconds)
+        wasm_cpu = max(wasm_cpu, frames / spent if spent > 0 else 0.0)
+
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        native_wall = max(native_wall, native_rendering_rate(native))
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        spent = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+        native_cpu = max(native_cpu, frames / spent if spent > 0 else 0.0)
+    print(f"  benchmark, {frames} frames, fastest of {BENCH_ROUNDS}:")
+    for what, wasm, native_rate in (("rendering alone", wasm_wall, native_wall),
+                                    ("processor time of the run", wasm_cpu, native_cpu)):
+        ratio = native_rate / wasm if wasm > 0 else float("inf")
+        print(f"    {what}: WebAssembly {wasm:.0f} frames/s, native {native_rate:.0f} frames/s, "
+              f"native/WebAssembly {ratio:.2f}")
+
+
+def browser_processes(root):
+    """The browser process and all its descendants: the page runs in one of
+    them, the others stay idle while it renders."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+    found = [root]
+    for pid in found:
+        found.extend(child for child, parent in parents.items() if parent == pid)
+    return found
+
+
+def processor_seconds(pids):
+    """User and system time of the processes, all their threads."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
 
 
 def test_playing(browser, base, native, checks):
