@@ -381,6 +381,8 @@ def test_playing(browser, base, native, checks):
 
 
 def take_screenshot(browser, base, path, demo_time=46500):
+    browser.call("Emulation.setDeviceMetricsOverride", session=True, width=800, height=600,
+                 deviceScaleFactor=1, mobile=False)
     browser.navigate(base + "index.html")
     browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
     browser.click(400, 300)
