@@ -380,6 +380,75 @@ def test_playing(browser, base, native, checks):
     checks.check(ended, "a tap ends the demo")
 
 
+def native_digests(native, archive):
+    """The capture tool's golden-frame schedule in a run directory that holds
+    only `archive`."""
+    run_dir = tempfile.mkdtemp(prefix="pexavine-run-")
+    try:
+        shutil.copy(archive, os.path.join(run_dir, "pexavine.dat"))
+        run = subprocess.run([os.path.join(native, "pexavine-capture"), "--format", "digest",
+                              "--every", "10"], cwd=run_dir, check=True, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        return parse_digests(run.stdout)
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+def test_damaged_archive(browser, site, native, checks):
+    """A copy of the site whose archive has its packed blocks scrambled: the
+    demo must still start and play the whole timeline (on black pictures
+    where they are lost), with no exception, through the browser build's own
+    unpacking, and at the end of the timeline show the play-again overlay."""
+    print("a damaged archive, played to the end of the timeline (100 s):")
+    damaged = tempfile.mkdtemp(prefix="pexavine-damaged-")
+    try:
+        for name in os.listdir(site):
+            shutil.copy(os.path.join(site, name), damaged)
+        path = os.path.join(damaged, "pexavine.dat")
+        with open(path, "r+b") as archive:
+            data = bytearray(archive.read())
+            # The middle of the file holds packed pictures and the table.
+            for i in range(len(data) // 4, len(data) * 3 // 4, 53):
+                data[i] ^= 0x5A
+            archive.seek(0)
+            archive.write(data)
+        server = web_serve.make_server(damaged, 0)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        try:
+            # What survives of the archive must be what survives natively:
+            # the browser's unpacking refuses what zlib refuses.
+            browser.navigate(base + "index.html?golden")
+            browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
+            rendered = parse_digests(browser.evaluate("window.pexavineGolden"))
+            expected = native_digests(native, path)
+            differing = [t for t in sorted(expected) if rendered.get(t) != expected[t]]
+            checks.check(len(rendered) == len(expected) and not differing,
+                         "frames from the damaged archive equal the native ones",
+                         f"{len(differing)} differ, first at demo times {differing[:5]}")
+
+            browser.navigate(base + "index.html")
+            browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+            browser.press_key("Enter", "Enter", 13)
+            try:
+                browser.wait_for("window.pexavineState === 'ended'", 160, "the end of the timeline")
+            except TimeoutError:
+                pass
+            last, prompt = browser.evaluate(
+                "[window.pexavineFrameTime, document.getElementById('overlay').hidden ? '' :"
+                " document.getElementById('prompt').textContent]")
+            exceptions = [p for p in browser.problems(base) if p.startswith("exception")]
+            checks.check(not exceptions, "the demo plays on with a damaged archive",
+                         "; ".join(exceptions[:3]))
+            checks.check(last > 99999 and "play again" in prompt,
+                         "the end of the timeline ends the demo: play-again overlay",
+                         f"last frame at {last}, overlay {prompt!r}")
+        finally:
+            server.shutdown()
+    finally:
+        shutil.rmtree(damaged, ignore_errors=True)
+
+
 def take_screenshot(browser, base, path, demo_time=46500):
     browser.call("Emulation.setDeviceMetricsOverride", session=True, width=800, height=600,
                  deviceScaleFactor=1, mobile=False)
@@ -418,6 +487,7 @@ def main():
         problems = browser.problems(base)
         checks.check(not problems, "no console errors, nothing fetched from elsewhere",
                      "; ".join(problems[:5]))
+        test_damaged_archive(browser, args.site, args.native, checks)
     finally:
         browser.close()
         server.shutdown()
