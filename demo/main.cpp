@@ -10,6 +10,7 @@
 #include "runtime/clock.h"
 #include "runtime/music.h"
 #include "demo/run_directory.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "runtime/video.h"
 
@@ -37,7 +38,7 @@ int main(int, char **)
     startUpDemo();
     startMusic();
     startClock();
-    srand(static_cast<unsigned>(time(nullptr)));
+    seedRandom(static_cast<uint32_t>(time(nullptr)));
 
     while (running) {
         SDL_PumpEvents();

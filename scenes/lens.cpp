@@ -10,6 +10,7 @@
 #include "assets/indexed_image.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 
 namespace {
@@ -49,11 +50,11 @@ void releaseImage(IndexedImage *&image)
     image = nullptr;
 }
 
-// Random rows get a fresh copy of their picture row: one rand per row.
+// Random rows get a fresh copy of their picture row: one random number per row.
 void refreshRows(uint8_t *buffer, const uint8_t *source)
 {
     for (int r = 0; r < SCREEN_HEIGHT; r++) {
-        if ((rand() & 3) == 0)
+        if ((nextRandom() & 3) == 0)
             memcpy(buffer, source, SCREEN_WIDTH);
         buffer += SCREEN_WIDTH;
         source += SCREEN_WIDTH;
@@ -62,11 +63,11 @@ void refreshRows(uint8_t *buffer, const uint8_t *source)
 
 // Random rows are pushed right by the tear offset plus a little more the
 // higher they sit on the screen, and their left part is cleared to index 0:
-// one rand per row.
+// one random number per row.
 void tearRows(uint8_t *buffer, uint32_t tear)
 {
     for (int r = 0; r < SCREEN_HEIGHT; r++) {
-        if ((rand() & 3) == 0) {
+        if ((nextRandom() & 3) == 0) {
             const size_t shift = tear + ((SCREEN_HEIGHT - r) >> 3);
             memmove(buffer + shift, buffer, SCREEN_WIDTH - shift);
             memset(buffer, 0, shift);

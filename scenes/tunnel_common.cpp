@@ -17,11 +17,16 @@ constexpr int TABLE_STRIDE = TUNNEL_TABLE_COLUMNS * 2; // bytes per table row
 // Stands in for a missing table. Never written, zero for good.
 uint8_t emptyTable[TUNNEL_TABLE_BYTES];
 
-// A table entry, low byte first whatever the host's byte order. The
-// compiler turns this into plain 16-bit loads on little-endian hosts.
+constexpr bool HOST_IS_LITTLE_ENDIAN = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// A table entry, low byte first whatever the host's byte order. Read as one
+// 16-bit word, which every compiler vectorises (WebAssembly's does not merge
+// two byte reads into one), and swapped only on a big-endian host.
 inline uint32_t entryAt(const uint8_t *p)
 {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
+    uint16_t entry;
+    memcpy(&entry, p, sizeof entry);
+    return HOST_IS_LITTLE_ENDIAN ? entry : static_cast<uint16_t>(entry >> 8 | entry << 8);
 }
 
 // Window 2 of the quadruple tunnel: texture row forward, column backward,

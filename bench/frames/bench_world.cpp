@@ -5,6 +5,7 @@
 
 #include "archive/zep_archive.h"
 #include "assets/tunnel_table.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 
 SDL_Surface *makeBenchScreen()
@@ -19,7 +20,7 @@ BenchWorld::BenchWorld() : screen(makeBenchScreen())
     indexBuffer = new uint8_t[INDEX_BUFFER_SIZE];
     memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
     loadTunnelTable();
-    srand(1);
+    seedRandom(1);
 }
 
 BenchWorld::~BenchWorld()

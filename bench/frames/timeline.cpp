@@ -13,6 +13,7 @@
 #include "demo/lifecycle.h"
 #include "demo/timeline.h"
 #include "runtime/clock.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr int FRAMES_PER_TIMELINE = LAST_FRAME_TIME / FRAME_STEP + 1;
 void startTimeline()
 {
     startUpDemo();
-    srand(1);
+    seedRandom(1);
     running = 1;
     demoTime = 0;
 }

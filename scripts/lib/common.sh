@@ -1,16 +1,17 @@
 # Shared by the project's scripts: where things are, and the package install.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Installs the Debian packages of scripts/packages.txt that are missing.
-# Idempotent: nothing is fetched when everything is there.
+# Installs the Debian packages of scripts/packages.txt (or of the list
+# given) that are missing. Idempotent: nothing is fetched when everything is there.
 install_packages() {
+    local list="${1:-$ROOT/scripts/packages.txt}"
     local missing=()
     local pkg
     while read -r pkg; do
         pkg="${pkg%%#*}"; pkg="${pkg// /}"
         [ -n "$pkg" ] || continue
         dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done < "$ROOT/scripts/packages.txt"
+    done < "$list"
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""

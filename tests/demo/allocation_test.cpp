@@ -12,6 +12,7 @@
 #include "demo/lifecycle.h"
 #include "demo/timeline.h"
 #include "runtime/clock.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "tests/support/test_surface.h"
 
@@ -134,7 +135,7 @@ TEST(Allocation, NoneWhileTheWholeTimelineIsDrawn)
     ASSERT_NE(archive, nullptr) << "no pexavine.dat in " RUN_DIR;
 
     // Every 20 ms frame of the timeline, as the demo plays it.
-    srand(1);
+    seedRandom(1);
     allocations = 0;
     counting = true;
     for (uint32_t t = 0; t <= 100000; t += 20) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/indexed_image.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "tests/support/picture_file.h"
 #include "tests/support/scratch_dir.h"
@@ -94,13 +95,13 @@ void writeRaw(const char *path, int width, int height, int bitsPerPixel,
 }
 
 // Which rows the next frame picks, for the generator seeded with `seed`:
-// one rand per row, a row is picked when the low two bits are 0.
+// one random number per row, a row is picked when the low two bits are 0.
 std::vector<bool> pickedRows(unsigned seed)
 {
-    srand(seed);
+    seedRandom(seed);
     std::vector<bool> picked(H);
     for (int r = 0; r < H; r++)
-        picked[r] = (rand() & 3) == 0;
+        picked[r] = (nextRandom() & 3) == 0;
     return picked;
 }
 
@@ -173,7 +174,7 @@ protected:
     // Renders a frame with the generator seeded first.
     void render(uint32_t t, unsigned seed)
     {
-        srand(seed);
+        seedRandom(seed);
         lensRender(surface, t);
     }
 
@@ -408,9 +409,9 @@ TEST_F(LensScene, RefreshesPickedRowsWithOneRandPerRow)
 
     const unsigned seed = 99;
     const std::vector<bool> picked = pickedRows(seed);
-    const int nextRandAfterFrame = rand();
+    const int nextRandAfterFrame = nextRandom();
     render(13000, seed);
-    EXPECT_EQ(rand(), nextRandAfterFrame) << "a frame takes exactly one random number per row";
+    EXPECT_EQ(nextRandom(), nextRandAfterFrame) << "a frame takes exactly one random number per row";
 
     int pickedCount = 0;
     for (int r = 0; r < H; r++) {
@@ -548,7 +549,7 @@ TEST_F(LensScene, SameSeedGivesTheSameFrames)
     auto run = [&](unsigned seed) {
         setUpScene();
         memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        srand(seed);
+        seedRandom(seed);
         std::vector<uint32_t> digests;
         for (uint32_t t = 12434; t <= 22731; t += 40) {
             lensRender(surface, t);

@@ -10,6 +10,7 @@
 #include "demo/lifecycle.h"
 #include "demo/timeline.h"
 #include "runtime/clock.h"
+#include "runtime/random.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
 
@@ -59,7 +60,7 @@ int runCapture(const CaptureOptions &options)
     }
     startUpDemo();
     // Stands in for the clock seed of the demo, so every run is the same.
-    srand(options.seed);
+    seedRandom(options.seed);
     running = 1;
 
     const uint64_t total = (static_cast<uint64_t>(options.to) - options.from) / options.step + 1;

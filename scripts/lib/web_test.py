@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Tests the browser demo in headless Chromium (headless_chromium.py).
+
+  --golden FILE     the page's ?golden mode must give FILE's digests; also
+                    reports WebAssembly frames per second against the native
+                    capture tool's figure
+  (always)          the playing page: start overlay, a click starts the demo
+                    and its music, the canvas shows the native frame of the
+                    same demo time, a key ends it and the play-again overlay
+                    shows, a second play starts afresh and a tap ends it; no
+                    console errors; nothing fetched from elsewhere; a
+                    scrambled archive gives the native frames and plays to
+                    the end of the timeline
+  --screenshot PNG  instead of the tests: a picture of the playing page
+"""
+import argparse
+import base64
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_serve  # noqa: E402
+from headless_chromium import Browser, browser_processes, processor_seconds  # noqa: E402
+
+BENCH_ROUNDS = 5
+TIMELINE_FRAMES = 5001  # demo times 0, 20, ..., 100000
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"  ok    {what}")
+        else:
+            self.failed += 1
+            print(f"  FAIL  {what}" + (f": {detail}" if detail else ""))
+        return ok
+
+
+def rgb565_to_rgba(raw):
+    """The capture tool's widening: each field's top bits repeated below it."""
+    out = bytearray(len(raw) * 2)
+    for i in range(len(raw) // 2):
+        p = raw[2 * i] | raw[2 * i + 1] << 8
+        r, g, b = p >> 11, (p >> 5) & 63, p & 31
+        out[4 * i:4 * i + 4] = bytes(((r << 3) | (r >> 2), (g << 2) | (g >> 4),
+                                      (b << 3) | (b >> 2), 255))
+    return bytes(out)
+
+
+def native_frame(native, first, time_ms):
+    """The native capture tool's frame at `time_ms`, after a first frame at
+    `first`, as RGBA bytes."""
+    out = tempfile.mkdtemp(prefix="pexavine-frame-")
+    try:
+        step = max(1, time_ms - first)
+        subprocess.run([os.path.join(native, "bin", "pexavine-capture"), "--from", str(first), "--to",
+                        str(time_ms), "--step", str(step), "--format", "rgb565", "--out", out],
+                       cwd=os.path.join(native, "run"), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(out, f"{time_ms:06d}.rgb565"), "rb") as frame:
+            return rgb565_to_rgba(frame.read())
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def native_rendering_rate(native):
+    """Frames per second of the native capture tool over the whole timeline,
+    rendering alone (its own figure)."""
+    run = subprocess.run([os.path.join(native, "bin", "pexavine-capture"), "--format", "none"],
+                         cwd=os.path.join(native, "run"), check=True,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    match = re.search(r"rendering alone ([0-9.]+)", run.stderr)
+    return float(match.group(1)) if match else 0.0
+
+
+def parse_digests(text):
+    digests = {}
+    for line in text.splitlines():
+        if line and not line.startswith("#"):
+            time_ms, digest = line.split()
+            digests[int(time_ms)] = digest
+    return digests
+
+
+def test_golden(browser, base, golden_file, native, checks):
+    print("golden frames in WebAssembly (?golden):")
+    browser.navigate(base + "index.html?golden")
+    browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
+    report = browser.evaluate("window.pexavineGolden")
+    rendered = parse_digests(report)
+    with open(golden_file) as listing:
+        golden = parse_digests(listing.read())
+    differing = [t for t in sorted(golden) if rendered.get(t) != golden[t]]
+    checks.check(len(rendered) == len(golden) == 501 and not differing,
+                 f"{len(rendered)} digests equal {os.path.basename(golden_file)}",
+                 f"{len(differing)} differ, first at demo times {differing[:5]}")
+
+    benchmark(browser, native, TIMELINE_FRAMES)
+
+
+def benchmark(browser, native, frames):
+    """WebAssembly against the native capture tool over the whole timeline:
+    the fastest of a few runs each, taken in turns so that both see the same
+    load. Rendering alone by the wall clock (the tools' own figure), and the
+    processor time of the whole run, start-up included, which other work on
+    the machine disturbs less. The page's golden run has already warmed the
+    browser's optimising compiler up."""
+    renderers = browser_processes(browser.process.pid)
+    wasm_wall = native_wall = wasm_cpu = native_cpu = 0.0
+    for _ in range(BENCH_ROUNDS):
+        before = processor_seconds(renderers)
+        milliseconds = browser.evaluate("Module.ccall('webRenderTimeline', 'number', [], [])")
+        spent = processor_seconds(renderers) - before
+        wasm_wall = max(wasm_wall, frames * 1000 / milliseconds)
+        wasm_cpu = max(wasm_cpu, frames / spent if spent > 0 else 0.0)
+
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        native_wall = max(native_wall, native_rendering_rate(native))
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        spent = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+        native_cpu = max(native_cpu, frames / spent if spent > 0 else 0.0)
+    print(f"  benchmark, {frames} frames, fastest of {BENCH_ROUNDS}:")
+    for what, wasm, native_rate in (("rendering alone", wasm_wall, native_wall),
+                                    ("processor time of the run", wasm_cpu, native_cpu)):
+        ratio = native_rate / wasm if wasm > 0 else float("inf")
+        print(f"    {what}: WebAssembly {wasm:.0f} frames/s, native {native_rate:.0f} frames/s, "
+              f"native/WebAssembly {ratio:.2f}")
+
+
+def test_playing(browser, base, native, checks):
+    print("the playing page:")
+    browser.navigate(base + "index.html")
+    browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+    prompt = browser.evaluate("document.getElementById('overlay').hidden ? '' : "
+                              "document.getElementById('prompt').textContent")
+    checks.check(prompt == "click or press a key to start", "start overlay asks for a click or a key",
+                 repr(prompt))
+    fits = browser.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.width, r.height, innerWidth, innerHeight,"
+        " getComputedStyle(document.getElementById('screen')).imageRendering]; })()")
+    width, height, inner_width, inner_height, rendering = fits
+    largest = min(inner_width, inner_height * 3 / 4)
+    checks.check(abs(width * 4 - height * 3) < 2 and abs(width - largest) < 1.5 and
+                 rendering == "pixelated", "canvas is the largest 3:4 size that fits, pixelated",
+                 f"{fits}")
+
+    browser.click(400, 300)
+    browser.wait_for("window.pexavineState === 'playing'", 5, "the demo to start")
+    playing = browser.wait_for(
+        "(() => { const m = document.getElementById('music');"
+        " return !m.paused && m.currentTime > 0; })()", 10, "the music to play")
+    checks.check(bool(playing), "the audio element plays after the start click")
+
+    # The opening scene's frame depends only on its demo time and the demo
+    # time of its first frame, so the native tool can draw the same frame.
+    grab = ("(() => { const t = window.pexavineFrameTime;"
+            " const d = document.getElementById('screen').getContext('2d')"
+            ".getImageData(0, 0, 240, 320).data; let s = '';"
+            " for (let i = 0; i < d.length; i += 8192)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return [window.pexavineFirstFrameTime, t, btoa(s)]; })()")
+    browser.wait_for("window.pexavineFrameTime >= 400", 10, "demo time 400")
+    first, frame_time, encoded = browser.evaluate(grab)
+    canvas = base64.b64decode(encoded)
+    lit = sum(1 for i in range(0, len(canvas), 4) if canvas[i] | canvas[i + 1] | canvas[i + 2])
+    checks.check(lit > 500, f"canvas shows {lit} non-black pixels at demo time {frame_time}")
+    if frame_time <= 2000:
+        expected = native_frame(native, first, frame_time)
+        differing = sum(1 for i in range(0, len(canvas), 4) if canvas[i:i + 4] != expected[i:i + 4])
+        checks.check(differing == 0, f"canvas equals the native frame of demo time {frame_time}",
+                     f"{differing} pixels differ")
+    else:
+        checks.check(False, "a frame of the opening scene was caught", f"demo time {frame_time}")
+
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'ended'", 10, "the demo to end on a key")
+    state = browser.evaluate(
+        "[document.getElementById('overlay').hidden, document.getElementById('prompt').textContent,"
+        " document.getElementById('music').paused]")
+    checks.check(state[0] is False and "play again" in state[1] and state[2] is True,
+                 "a key ends the demo: play-again overlay, music stopped", f"{state}")
+
+    # A second play starts the timeline from its beginning; a tap ends it.
+    browser.click(400, 300)
+    browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
+                     5, "the second play")
+    first, frame_time = browser.evaluate("[window.pexavineFirstFrameTime, window.pexavineFrameTime]")
+    checks.check(first < 100 and frame_time < 1000, "play again starts at the beginning",
+                 f"first frame at {first}, now {frame_time}")
+    browser.click(400, 300)
+    try:
+        browser.wait_for("window.pexavineState === 'ended'", 10, "the demo to end on a tap")
+        ended = True
+    except TimeoutError:
+        ended = False
+    checks.check(ended, "a tap ends the demo")
+
+
+def native_digests(native, archive):
+    """The capture tool's golden-frame schedule in a run directory that holds
+    only `archive`."""
+    run_dir = tempfile.mkdtemp(prefix="pexavine-run-")
+    try:
+        shutil.copy(archive, os.path.join(run_dir, "pexavine.dat"))
+        run = subprocess.run([os.path.join(native, "bin", "pexavine-capture"), "--format", "digest",
+                              "--every", "10"], cwd=run_dir, check=True, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        return parse_digests(run.stdout)
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+def test_damaged_archive(browser, site, native, checks):
+    """A copy of the site whose archive has its packed blocks scrambled: the
+    demo must still start and play the whole timeline (on black pictures
+    where they are lost), with no exception, through the browser build's own
+    unpacking, and at the end of the timeline show the play-again overlay."""
+    print("a damaged archive, played to the end of the timeline (100 s):")
+    damaged = tempfile.mkdtemp(prefix="pexavine-damaged-")
+    try:
+        for name in os.listdir(site):
+            shutil.copy(os.path.join(site, name), damaged)
+        path = os.path.join(damaged, "pexavine.dat")
+        with open(path, "r+b") as archive:
+            data = bytearray(archive.read())
+            # The middle of the file holds packed pictures and the table.
+            for i in range(len(data) // 4, len(data) * 3 // 4, 53):
+                data[i] ^= 0x5A
+            archive.seek(0)
+            archive.write(data)
+        server = web_serve.make_server(damaged, 0)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        try:
+            # What survives of the archive must be what survives natively:
+            # the browser's unpacking refuses what zlib refuses.
+            browser.navigate(base + "index.html?golden")
+            browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
+            rendered = parse_digests(browser.evaluate("window.pexavineGolden"))
+            expected = native_digests(native, path)
+            differing = [t for t in sorted(expected) if rendered.get(t) != expected[t]]
+            checks.check(len(rendered) == len(expected) and not differing,
+                         "frames from the damaged archive equal the native ones",
+                         f"{len(differing)} differ, first at demo times {differing[:5]}")
+
+            browser.navigate(base + "index.html")
+            browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+            browser.press_key("Enter", "Enter", 13)
+            try:
+                browser.wait_for("window.pexavineState === 'ended'", 160, "the end of the timeline")
+            except TimeoutError:
+                pass
+            last, prompt = browser.evaluate(
+                "[window.pexavineFrameTime, document.getElementById('overlay').hidden ? '' :"
+                " document.getElementById('prompt').textContent]")
+            exceptions = [p for p in browser.problems(base) if p.startswith("exception")]
+            checks.check(not exceptions, "the demo plays on with a damaged archive",
+                         "; ".join(exceptions[:3]))
+            checks.check(last > 99999 and "play again" in prompt,
+                         "the end of the timeline ends the demo: play-again overlay",
+                         f"last frame at {last}, overlay {prompt!r}")
+        finally:
+            server.shutdown()
+    finally:
+        shutil.rmtree(damaged, ignore_errors=True)
+
+
+def take_screenshot(browser, base, path, demo_time=46500):
+    browser.call("Emulation.setDeviceMetricsOverride", session=True, width=800, height=600,
+                 deviceScaleFactor=1, mobile=False)
+    browser.navigate(base + "index.html")
+    browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+    browser.click(400, 300)
+    browser.wait_for(f"window.pexavineFrameTime >= {demo_time}", demo_time / 1000 + 30,
+                     f"demo time {demo_time}")
+    picture = browser.call("Page.captureScreenshot", session=True, format="png")
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(picture["data"]))
+    print(f"wrote {path}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--native", required=True, help="native build with run/ and the capture tool")
+    parser.add_argument("--golden")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    args.native = os.path.abspath(args.native)
+
+    server = web_serve.make_server(args.site, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = Browser()
+    checks = Checks()
+    try:
+        if args.screenshot:
+            take_screenshot(browser, base, args.screenshot)
+            return 0
+        if args.golden:
+            test_golden(browser, base, args.golden, args.native, checks)
+        test_playing(browser, base, args.native, checks)
+        problems = browser.problems(base)
+        checks.check(not problems, "no console errors, nothing fetched from elsewhere",
+                     "; ".join(problems[:5]))
+        test_damaged_archive(browser, args.site, args.native, checks)
+    finally:
+        browser.close()
+        server.shutdown()
+    print(f"web: {checks.passed} passed, {checks.failed} failed")
+    return 1 if checks.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
