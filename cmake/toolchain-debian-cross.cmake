@@ -34,7 +34,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${PEXAVINE_CROSS_LINK_FLAGS}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${PEXAVINE_CROSS_LINK_FLAGS}")
 # No run path into the sysroot: the programs find their libraries in the
 # system's directories, on the device as under the emulator.
-set(CMAKE_SKIP_RPATH ON)
+set(CMAKE_SKIP_RPATH ON CACHE BOOL "No run paths in the cross builds" FORCE)
 
 # The build's own steps (the asset and music makers), test discovery and
 # ctest start the programs through the emulator.
