@@ -37,16 +37,7 @@ cross_qemu() {
 
 # Installs the cross compiler and qemu-user when they are missing.
 cross_install_tools() {
-    local arch="$1" missing=() pkg
-    for pkg in "crossbuild-essential-$arch" qemu-user; do
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+    install_missing "crossbuild-essential-$1" qemu-user
 }
 
 # apt-get/apt-cache options for a private configuration of one architecture
