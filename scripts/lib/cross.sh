@@ -105,6 +105,7 @@ cross_sysroot() {
     for deb in "$work/debs"/*.deb; do
         dpkg -x "$deb" "$root"
     done
+    rm -rf "$work/debs"
     # Debian's link-time symlinks are absolute; inside a sysroot they must
     # point into it.
     local link target
