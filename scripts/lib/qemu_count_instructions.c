@@ -4,7 +4,7 @@
  * Each translated block adds its instruction count to one counter every time
  * it runs, inline, so the count is exact and costs little. Debian's qemu-user
  * loads plugins but ships neither plugins nor their header: the few API
- * declarations needed are below (plugin API version 1, QEMU 6 to 8). */
+ * declarations needed are below (plugin API version 1, as in Debian 12's QEMU 7.2). */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
