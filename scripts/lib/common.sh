@@ -5,13 +5,23 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # given) that are missing. Idempotent: nothing is fetched when everything is there.
 install_packages() {
     local list="${1:-$ROOT/scripts/packages.txt}"
-    local missing=()
+    local wanted=()
     local pkg
     while read -r pkg; do
         pkg="${pkg%%#*}"; pkg="${pkg// /}"
         [ -n "$pkg" ] || continue
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+        wanted+=("$pkg")
     done < "$list"
+    install_missing "${wanted[@]}"
+}
+
+# Installs those of the named Debian packages that are missing.
+install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""

@@ -31,7 +31,7 @@ protected:
     // Runs zep with the arguments (already shell-quoted) from the scratch directory.
     RunResult Zep(const std::string &arguments)
     {
-        const std::string command = "cd '" + dir.Root() + "' && '" ZEP_TOOL "' " + arguments + " >'" +
+        const std::string command = "cd '" + dir.Root() + "' && " PROGRAM_LAUNCHER " '" ZEP_TOOL "' " + arguments + " >'" +
                                     dir.Path(".out") + "' 2>'" + dir.Path(".err") + "'";
         const int status = std::system(command.c_str());
         return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.Path(".out")),

@@ -18,7 +18,8 @@ namespace {
 
 int runTool(const std::string &arguments)
 {
-    const std::string command = std::string(PEXAVINE_ASSETS_TOOL) + " " + arguments + " 2>/dev/null";
+    const std::string command =
+        PROGRAM_LAUNCHER " " + std::string(PEXAVINE_ASSETS_TOOL) + " " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,12 @@ ToolResult runCaptureTool(const std::vector<std::string> &args, const std::strin
     const std::string scratch = makeTempDirectory();
     const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
 
-    std::vector<std::string> argvStrings = {CAPTURE_TOOL};
+    // The launcher's words (an emulator in a cross build), then the tool.
+    std::vector<std::string> argvStrings;
+    std::istringstream launcher(PROGRAM_LAUNCHER);
+    for (std::string word; launcher >> word;)
+        argvStrings.push_back(word);
+    argvStrings.push_back(CAPTURE_TOOL);
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &arg : argvStrings)
@@ -63,7 +69,7 @@ ToolResult runCaptureTool(const std::vector<std::string> &args, const std::strin
             _exit(126);
         dup2(out, 1);
         dup2(err, 2);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

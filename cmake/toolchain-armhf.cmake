@@ -1,0 +1,9 @@
+# 32-bit ARM with hardware floating point (Debian armhf). Used by
+# scripts/cross armhf.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(PEXAVINE_TRIPLET arm-linux-gnueabihf)
+set(PEXAVINE_QEMU qemu-arm)
+# GCC notes that GCC 7.1 changed how some std:: types are passed on ARM;
+# everything here is built by one compiler, so the note is noise.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)
