@@ -30,14 +30,10 @@ build_tree() {
 
 # CMake arguments that put ccache in front of the compilers when it is
 # installed. Paths below the checkout are hashed relative to it, so every
-# clone and build directory on one machine shares one cache. (The settings
-# are exported here, not in the function: its output is read through $(...),
-# whose exports would never reach the build.)
-if command -v ccache >/dev/null 2>&1; then
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}"
-    export CCACHE_NOHASHDIR=1
-fi
+# clone and build directory on one machine shares one cache.
 compiler_cache_args() {
     command -v ccache >/dev/null 2>&1 || return 0
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}"
+    export CCACHE_NOHASHDIR=1
     echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 }
