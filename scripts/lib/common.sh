@@ -39,12 +39,14 @@ build_tree() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
+# Paths below the checkout are hashed relative to it, so every clone and
+# build directory on one machine shares one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR=1
+
 # CMake arguments that put ccache in front of the compilers when it is
-# installed. Paths below the checkout are hashed relative to it, so every
-# clone and build directory on one machine shares one cache.
+# installed.
 compiler_cache_args() {
     command -v ccache >/dev/null 2>&1 || return 0
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ROOT")}"
-    export CCACHE_NOHASHDIR=1
     echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 }
