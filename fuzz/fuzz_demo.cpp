@@ -27,7 +27,7 @@
 #include "demo/timeline.h"
 #include "runtime/clock.h"
 #include "runtime/state.h"
-#include "scenes/line_run.h"
+#include "scenes/line_run_internal.h"
 
 namespace {
 
