@@ -1,6 +1,7 @@
 // Limits: hostile sizes are refused before memory of that size is taken,
 // and everything within the limits reads as it would without them.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,12 @@ struct ResourceCase {
     bool reads;
     std::string expected;       // the bytes when it reads
 };
+
+// A failing case names itself rather than dumping its bytes.
+void PrintTo(const ResourceCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class ResourceLimits : public testing::TestWithParam<ResourceCase> {
 protected:
@@ -107,6 +114,11 @@ struct DirectoryCase {
     std::function<std::string()> make;
     int32_t names;      // -1: the container does not open
 };
+
+void PrintTo(const DirectoryCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class DirectoryLimits : public testing::TestWithParam<DirectoryCase> {
 protected:
