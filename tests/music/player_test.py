@@ -234,6 +234,10 @@ def case_killed(options, root):
         display.close()
 
 
+# Demo time runs to 100 s; a run that ends before this has been cut short.
+LEAST_RUN_SECONDS = 99.0
+
+
 def case_timeline(options, root):
     """Two whole runs side by side, each on a display of its own (a
     fullscreen demo holds its display's pointer): one with the stand-in,
@@ -256,14 +260,17 @@ def case_timeline(options, root):
 
         code = first.finish(60)
         check_clean_end(first, code)
-        check(first.elapsed >= 100.0, "the first demo ended after %.1f s" % first.elapsed)
+        # The demo counts SDL's ticks, which may follow the raw hardware
+        # clock while this test's clock is being slewed by time
+        # synchronisation: a second of slack keeps a 100 s run honest.
+        check(first.elapsed >= LEAST_RUN_SECONDS, "the first demo ended after %.1f s" % first.elapsed)
         pid = check_started_once_in_order(first)
         if pid:
             expect_killed(pid, "the timeline ended")
 
         code = second.finish(60)
         check_clean_end(second, code)
-        check(second.elapsed >= 100.0, "the demo without a player ended after %.1f s" % second.elapsed)
+        check(second.elapsed >= LEAST_RUN_SECONDS, "the demo without a player ended after %.1f s" % second.elapsed)
         events = without.events()
         demo_pid = str(second.process.pid)
         forks = [e for e in events if e[0] == "fork"]
