@@ -7,15 +7,43 @@ writes OUT_DIR/music-waveform.png and OUT_DIR/music-frequencies.png"""
 
 import array
 import os
+import re
 import struct
 import subprocess
 import sys
 import wave
 import zlib
 
-CUTS_MS = [4144, 12434, 22732, 41431, 59934, 76463, 96620]
-FLASHES_MS = [93499, 94014, 94529]
 WIDTH, HEIGHT = 1600, 320
+
+
+DEMO_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "runtime",
+                          "demo_times.h")
+
+
+def demo_times(path=DEMO_TIMES):
+    """The scene cuts and the fire's flash beats, read from the demo's own
+    list of times so the picture follows it."""
+    with open(path) as f:
+        text = f.read()
+    names = {}
+    for name, value in re.findall(r"constexpr uint32_t (\w+) = ([^;]+);", text):
+        number = re.fullmatch(r"\s*(\d+)\s*", value)
+        names[name] = int(number.group(1)) if number else value.strip()
+    length, origin = names["BEAT_LENGTH"], names["BEAT_ORIGIN"]
+
+    def resolve(value):
+        if isinstance(value, int):
+            return value
+        beat = re.fullmatch(r"beatTime\((\d+)\)", value)
+        if not beat:
+            raise ValueError("cannot read demo time %r" % value)
+        return origin + int(beat.group(1)) * length
+
+    cuts = sorted(resolve(v) for k, v in names.items() if k.endswith("_START") and resolve(v) > 0)
+    first, last = resolve(names["FIRE_FIRST_FLASH_TIME"]), names["FIRE_LAST_BEAT_TIME"]
+    flashes = list(range(first, last + 1, length))
+    return cuts, flashes
 
 
 def write_png(path, width, height, rows):
@@ -31,6 +59,7 @@ def write_png(path, width, height, rows):
 
 
 def waveform(samples, rate, path):
+    cuts, flashes = demo_times()
     frames = len(samples) // 2
     image = [bytearray([16, 16, 24] * WIDTH) for _ in range(HEIGHT)]
 
@@ -38,7 +67,7 @@ def waveform(samples, rate, path):
         if 0 <= x < WIDTH and 0 <= y < HEIGHT:
             image[y][3 * x:3 * x + 3] = bytes(colour)
 
-    for ms, colour in [(m, (90, 90, 110)) for m in CUTS_MS] + [(m, (230, 140, 40)) for m in FLASHES_MS]:
+    for ms, colour in [(m, (90, 90, 110)) for m in cuts] + [(m, (230, 140, 40)) for m in flashes]:
         x = ms * WIDTH // 100000
         for y in range(HEIGHT):
             put(x, y, colour)
