@@ -1,5 +1,5 @@
 // The part of zlib's interface that the archive library uses, for the
-// WebAssembly build, which has no zlib of its own: zlib_over_stb.cpp
+// WebAssembly build, which has no zlib of its own: zlib_stand_in.cpp
 // implements it. Same names, types and results as zlib's.
 #pragma once
 
@@ -29,8 +29,8 @@ int compress(Bytef *dest, uLongf *destLen, const Bytef *source, uLong sourceLen)
 int uncompress(Bytef *dest, uLongf *destLen, const Bytef *source, uLong sourceLen);
 
 // A stream being inflated. Only the fields the archive library uses; the
-// stand-in unpacks the whole stream on the first call to inflate and hands
-// it out as the caller's output space allows.
+// whole stream comes with the first call to inflate, and the stand-in
+// never unpacks more than the caller has room for.
 typedef struct z_stream_s {
     Bytef *next_in;
     uInt avail_in;
