@@ -73,3 +73,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double webRenderTimeline()
 {
     return renderSchedule(false);
 }
+
+// The WebAssembly memory the page holds, in bytes. It only ever grows, so
+// after a run it is the run's peak: the tests compare a hostile archive's
+// with a clean one's.
+extern "C" EMSCRIPTEN_KEEPALIVE double webMemoryBytes()
+{
+    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
+}

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Writes hostile pexavine.dat archives for the memory measurement.
 
-    hostile_archives.py DATA_DIR OUT_DIR
+    hostile_archives.py DATA_DIR OUT_DIR [NAME...]
+
+With NAMEs (such as zlib-bomb-1000MB), only those archives are written.
 
 Each archive holds the real assets of DATA_DIR (zlib-packed), with one
 thing made hostile:
 
     zlib-bomb-<N>MB     data/relukka.raw announces N MB and its zlib stream
                         really inflates to N MB of zeros
+    hidden-bomb-100MB   data/relukka.raw announces its real size and its
+                        packed run is small enough for that size, but its
+                        zlib stream inflates to 100 MB of zeros
     dir-bomb-<N>MB      the directory announces N MB and its zlib stream
                         inflates to the real records followed by zeros
     million-names       a million more names, all pointing at one record
@@ -81,9 +86,12 @@ def real_resources(data_dir):
 
 
 def main():
-    data_dir, out_dir = sys.argv[1], sys.argv[2]
+    data_dir, out_dir, wanted = sys.argv[1], sys.argv[2], set(sys.argv[3:])
     os.makedirs(out_dir, exist_ok=True)
     real = real_resources(data_dir)
+
+    def needed(name):
+        return not wanted or name in wanted
 
     def write(name, data):
         with open(os.path.join(out_dir, name), "wb") as f:
@@ -94,18 +102,29 @@ def main():
     assert zlib.decompress(small) == b"abc" + bytes(3 * CHUNK + 5)
 
     for megabytes in (256, 512, 1000, 2000):
+        if not needed("zlib-bomb-%dMB" % megabytes):
+            continue
         size = megabytes * MB
         bomb = struct.pack("<I", size) + zeros_stream(b"", size)
         resources = [(n, size, bomb) if n == "data/relukka.raw" else (n, s, r) for n, s, r in real]
         write("zlib-bomb-%dMB.dat" % megabytes, container(resources, None, 0))
 
+    if needed("hidden-bomb-100MB"):
+        resources = [(n, s, struct.pack("<I", s) + zeros_stream(b"", 100 * MB))
+                     if n == "data/relukka.raw" else (n, s, r) for n, s, r in real]
+        write("hidden-bomb-100MB.dat", container(resources, None, 0))
+
     for megabytes in (64, 512, 2000):
+        if not needed("dir-bomb-%dMB" % megabytes):
+            continue
         size = megabytes * MB
 
         def directory(records, size=size):
             return struct.pack("<I", size) + zeros_stream(records, size - len(records))
         write("dir-bomb-%dMB.dat" % megabytes, container(real, directory, size))
 
+    if not needed("million-names"):
+        return
     # One more name per record, all pointing at the picture's record.
     names = real + [("data/n%07d.raw" % i, real[1][1], None) for i in range(1000000)]
     body = b""

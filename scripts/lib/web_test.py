@@ -10,11 +10,14 @@
                     shows, a second play starts afresh and a tap ends it; no
                     console errors; nothing fetched from elsewhere; a
                     scrambled archive gives the native frames and plays to
-                    the end of the timeline
+                    the end of the timeline; an archive with a zlib bomb
+                    behind a true size gives the native frames in no more
+                    memory than a clean one
   --screenshot PNG  instead of the tests: a picture of the playing page
 """
 import argparse
 import base64
+import contextlib
 import os
 import re
 import resource
@@ -24,7 +27,8 @@ import sys
 import tempfile
 import threading
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 import web_serve  # noqa: E402
 from headless_chromium import Browser, browser_processes, processor_seconds  # noqa: E402
 
@@ -222,59 +226,110 @@ def native_digests(native, archive):
         shutil.rmtree(run_dir, ignore_errors=True)
 
 
+@contextlib.contextmanager
+def site_with_archive(site, change):
+    """Serves a copy of the site whose pexavine.dat is change(bytes of the
+    real one); yields the address and the archive's path."""
+    copy = tempfile.mkdtemp(prefix="pexavine-site-")
+    try:
+        for name in os.listdir(site):
+            shutil.copy(os.path.join(site, name), copy)
+        path = os.path.join(copy, "pexavine.dat")
+        with open(path, "rb") as archive:
+            data = change(archive.read())
+        with open(path, "wb") as archive:
+            archive.write(data)
+        server = web_serve.make_server(copy, 0)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            yield f"http://127.0.0.1:{server.server_address[1]}/", path
+        finally:
+            server.shutdown()
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
+
+
+def golden_run(browser, base):
+    """The page's golden-frame digests, and the WebAssembly memory at the
+    end of the run (its peak: that memory never shrinks)."""
+    browser.navigate(base + "index.html?golden")
+    browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
+    digests = parse_digests(browser.evaluate("window.pexavineGolden"))
+    memory = browser.evaluate("Module.ccall('webMemoryBytes', 'number', [], [])")
+    return digests, memory
+
+
+def check_native_frames(rendered, native, archive, checks, what):
+    # What survives of the archive must be what survives natively: the
+    # browser's unpacking refuses what zlib refuses.
+    expected = native_digests(native, archive)
+    differing = [t for t in sorted(expected) if rendered.get(t) != expected[t]]
+    checks.check(len(rendered) == len(expected) and not differing, what,
+                 f"{len(differing)} differ, first at demo times {differing[:5]}")
+
+
+def scrambled(data):
+    data = bytearray(data)
+    # The middle of the file holds packed pictures and the table.
+    for i in range(len(data) // 4, len(data) * 3 // 4, 53):
+        data[i] ^= 0x5A
+    return bytes(data)
+
+
 def test_damaged_archive(browser, site, native, checks):
     """A copy of the site whose archive has its packed blocks scrambled: the
     demo must still start and play the whole timeline (on black pictures
     where they are lost), with no exception, through the browser build's own
     unpacking, and at the end of the timeline show the play-again overlay."""
     print("a damaged archive, played to the end of the timeline (100 s):")
-    damaged = tempfile.mkdtemp(prefix="pexavine-damaged-")
-    try:
-        for name in os.listdir(site):
-            shutil.copy(os.path.join(site, name), damaged)
-        path = os.path.join(damaged, "pexavine.dat")
-        with open(path, "r+b") as archive:
-            data = bytearray(archive.read())
-            # The middle of the file holds packed pictures and the table.
-            for i in range(len(data) // 4, len(data) * 3 // 4, 53):
-                data[i] ^= 0x5A
-            archive.seek(0)
-            archive.write(data)
-        server = web_serve.make_server(damaged, 0)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        base = f"http://127.0.0.1:{server.server_address[1]}/"
-        try:
-            # What survives of the archive must be what survives natively:
-            # the browser's unpacking refuses what zlib refuses.
-            browser.navigate(base + "index.html?golden")
-            browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
-            rendered = parse_digests(browser.evaluate("window.pexavineGolden"))
-            expected = native_digests(native, path)
-            differing = [t for t in sorted(expected) if rendered.get(t) != expected[t]]
-            checks.check(len(rendered) == len(expected) and not differing,
-                         "frames from the damaged archive equal the native ones",
-                         f"{len(differing)} differ, first at demo times {differing[:5]}")
+    with site_with_archive(site, scrambled) as (base, path):
+        rendered, _ = golden_run(browser, base)
+        check_native_frames(rendered, native, path, checks,
+                            "frames from the damaged archive equal the native ones")
 
-            browser.navigate(base + "index.html")
-            browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
-            browser.press_key("Enter", "Enter", 13)
-            try:
-                browser.wait_for("window.pexavineState === 'ended'", 160, "the end of the timeline")
-            except TimeoutError:
-                pass
-            last, prompt = browser.evaluate(
-                "[window.pexavineFrameTime, document.getElementById('overlay').hidden ? '' :"
-                " document.getElementById('prompt').textContent]")
-            exceptions = [p for p in browser.problems(base) if p.startswith("exception")]
-            checks.check(not exceptions, "the demo plays on with a damaged archive",
-                         "; ".join(exceptions[:3]))
-            checks.check(last > 99999 and "play again" in prompt,
-                         "the end of the timeline ends the demo: play-again overlay",
-                         f"last frame at {last}, overlay {prompt!r}")
-        finally:
-            server.shutdown()
+        browser.navigate(base + "index.html")
+        browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
+        browser.press_key("Enter", "Enter", 13)
+        try:
+            browser.wait_for("window.pexavineState === 'ended'", 160, "the end of the timeline")
+        except TimeoutError:
+            pass
+        last, prompt = browser.evaluate(
+            "[window.pexavineFrameTime, document.getElementById('overlay').hidden ? '' :"
+            " document.getElementById('prompt').textContent]")
+        exceptions = [p for p in browser.problems(base) if p.startswith("exception")]
+        checks.check(not exceptions, "the demo plays on with a damaged archive",
+                     "; ".join(exceptions[:3]))
+        checks.check(last > 99999 and "play again" in prompt,
+                     "the end of the timeline ends the demo: play-again overlay",
+                     f"last frame at {last}, overlay {prompt!r}")
+
+
+def test_zlib_bomb(browser, site, native, checks):
+    """An archive whose lens picture (relukka.raw) announces its real size
+    but unpacks to 100 MB, so that only the unpacking can stop it: the
+    browser must draw what the native build draws and hold no more memory
+    than with the clean archive."""
+    print("an archive with a zlib bomb behind a true size (100 MB unpacked):")
+    bomb_dir = tempfile.mkdtemp(prefix="pexavine-bomb-")
+    try:
+        subprocess.run([sys.executable, os.path.join(HERE, "hostile_archives.py"),
+                        os.path.join(native, "run", "data"), bomb_dir, "hidden-bomb-100MB"],
+                       check=True)
+        with open(os.path.join(bomb_dir, "hidden-bomb-100MB.dat"), "rb") as f:
+            bomb = f.read()
     finally:
-        shutil.rmtree(damaged, ignore_errors=True)
+        shutil.rmtree(bomb_dir, ignore_errors=True)
+    with site_with_archive(site, lambda data: data) as (base, _):
+        _, clean_memory = golden_run(browser, base)
+    with site_with_archive(site, lambda data: bomb) as (base, path):
+        rendered, memory = golden_run(browser, base)
+        check_native_frames(rendered, native, path, checks,
+                            "frames from the bombed archive equal the native ones")
+    mib = 1024 * 1024
+    checks.check(memory <= clean_memory + 8 * mib,
+                 "the bomb costs no more memory than the clean archive "
+                 f"({memory / mib:.0f} MiB, clean {clean_memory / mib:.0f} MiB)")
 
 
 def take_screenshot(browser, base, path, demo_time=46500):
@@ -316,6 +371,7 @@ def main():
         checks.check(not problems, "no console errors, nothing fetched from elsewhere",
                      "; ".join(problems[:5]))
         test_damaged_archive(browser, args.site, args.native, checks)
+        test_zlib_bomb(browser, args.site, args.native, checks)
     finally:
         browser.close()
         server.shutdown()

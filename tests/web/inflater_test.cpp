@@ -143,8 +143,14 @@ TEST(WebInflater, GivesZlibsAnswerForCutAndDamagedStreams)
 // Writes a stream bit by bit: fields low bit first, Huffman codes first
 // bit first, as deflate sends them.
 struct BitWriter {
-    Bytes bytes{0x78, 0x9C}; // a valid zlib header
+    Bytes bytes;
     int used = 8;
+
+    BitWriter()
+    {
+        bytes.push_back(0x78); // a valid zlib header
+        bytes.push_back(0x9C);
+    }
 
     void bit(int b)
     {
