@@ -53,8 +53,8 @@ inline CellLanes splat(uint32_t value)
     return CellLanes{lane, lane, lane, lane, lane, lane, lane, lane};
 }
 
-// The texel offsets of an 8 x 8 cell, column by column: lane y of a
-// column's offsets is the texel of pixel (x, y). The cell interpolates its
+// The texel offsets of an 8 x 8 cell, column by column: lane y of
+// offsets[x] is the texel of pixel (x, y). The cell interpolates its
 // corners down both edges, then along each row with the row's span rounded
 // down to whole texels. Over eight rows and eight columns every division of
 // that interpolation is exact: edge steps and spans are whole texels
@@ -62,13 +62,8 @@ inline CellLanes splat(uint32_t value)
 // a texel. Only the texture's seven integer bits and the three bits below
 // them decide a texel, so the cell is worked out in eighths, modulo 2^16,
 // all eight rows at once, each step moving every row one column on.
-struct CellWalk {
-    CellLanes u, v;   // the current column's texel coordinates, in eighths
-    CellLanes du, dv; // one column's step in each row
-};
-
-inline CellWalk startCellWalk(WarpNode topLeft, WarpNode topRight, WarpNode bottomLeft,
-                              WarpNode bottomRight)
+inline void cellOffsets(CellLanes offsets[CELL_SIZE], WarpNode topLeft, WarpNode topRight,
+                        WarpNode bottomLeft, WarpNode bottomRight)
 {
     // Unsigned arithmetic wraps like two's complement, without undefined
     // behaviour.
@@ -77,23 +72,22 @@ inline CellWalk startCellWalk(WarpNode topLeft, WarpNode topRight, WarpNode bott
         return static_cast<uint32_t>(to) - static_cast<uint32_t>(from);
     };
     const CellLanes rowNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
-    CellWalk walk;
-    walk.u = splat(eighths(topLeft.u)) + rowNumbers * splat(change(topLeft.u, bottomLeft.u));
-    walk.v = splat(eighths(topLeft.v)) + rowNumbers * splat(change(topLeft.v, bottomLeft.v));
+    CellLanes u = splat(eighths(topLeft.u)) + rowNumbers * splat(change(topLeft.u, bottomLeft.u));
+    CellLanes v = splat(eighths(topLeft.v)) + rowNumbers * splat(change(topLeft.v, bottomLeft.v));
     const CellLanes rightU =
         splat(eighths(topRight.u)) + rowNumbers * splat(change(topRight.u, bottomRight.u));
     const CellLanes rightV =
         splat(eighths(topRight.v)) + rowNumbers * splat(change(topRight.v, bottomRight.v));
     // Each row's span rounded down to whole texels, over 8 columns.
-    walk.du = (rightU - walk.u) >> 3;
-    walk.dv = (rightV - walk.v) >> 3;
-    return walk;
-}
+    const CellLanes du = (rightU - u) >> 3;
+    const CellLanes dv = (rightV - v) >> 3;
 
-// (v >> 3 & 127) * 128 + (u >> 3 & 127) for every row of the column.
-inline CellLanes columnOffsets(const CellWalk &walk)
-{
-    return ((walk.v << 4) & 0x3F80) | ((walk.u >> 3) & 127);
+    // (v >> 3 & 127) * 128 + (u >> 3 & 127)
+    for (int32_t x = 0; x < CELL_SIZE; x++) {
+        offsets[x] = ((v << 4) & 0x3F80) | ((u >> 3) & 127);
+        u += du;
+        v += dv;
+    }
 }
 
 // Shows the 4-pixel frame around the cells from the index buffer, as
@@ -120,25 +114,14 @@ void fillAndShowWarpCell(uint8_t *row, uint16_t *shown, int32_t stride, const ui
                          const uint16_t *colours, WarpNode topLeft, WarpNode topRight,
                          WarpNode bottomLeft, WarpNode bottomRight)
 {
-    // Each column's offsets stay in a register and its lanes are taken
-    // from there: a lane read back from memory straight after the whole
-    // vector was stored stalls some processors' store forwarding.
-    CellWalk walk = startCellWalk(topLeft, topRight, bottomLeft, bottomRight);
-    for (int32_t x = 0; x < CELL_SIZE; x++) {
-        const CellLanes offsets = columnOffsets(walk);
-        uint8_t *index = row + x;
-        uint16_t *pixel = shown + x;
-#pragma GCC unroll 8
-        for (int32_t y = 0; y < CELL_SIZE; y++) {
-            const uint8_t texel = texels[offsets[y]];
-            *index = texel;
-            *pixel = colours[texel];
-            index += SCREEN_WIDTH;
-            pixel += stride;
+    CellLanes offsets[CELL_SIZE];
+    cellOffsets(offsets, topLeft, topRight, bottomLeft, bottomRight);
+    for (int32_t y = 0; y < CELL_SIZE; y++, row += SCREEN_WIDTH, shown += stride)
+        for (int32_t x = 0; x < CELL_SIZE; x++) {
+            const uint8_t texel = texels[offsets[x][y]];
+            row[x] = texel;
+            shown[x] = colours[texel];
         }
-        walk.u += walk.du;
-        walk.v += walk.dv;
-    }
 }
 
 void gridWarpSetUp()
