@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/zep_archive.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -77,12 +78,6 @@ ZEPLimits FuzzLimits()
     limits.directoryBytes = 1u << 20;
     limits.directoryRecords = 1u << 16;
     return limits;
-}
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
 }
 
 void ReadEverything(ZEPArchive *archive)

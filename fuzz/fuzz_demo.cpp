@@ -28,6 +28,7 @@
 #include "runtime/clock.h"
 #include "runtime/state.h"
 #include "scenes/line_run_internal.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ int callerDirectory = -1;
 int privateDirectory = -1;
 std::string privatePath;
 std::vector<uint32_t> frameTimes;
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 void RemovePrivateDirectory()
 {

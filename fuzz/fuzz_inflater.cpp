@@ -2,12 +2,12 @@
 // that choose the output room (0 to 65535 bytes), is unpacked by both as a
 // zlib stream. Their answers must agree, and so must the bytes of every
 // answer but a data error.
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <zlib.h>
 
+#include "fuzz/fuzz_check.h"
 #include "web/zlib/inflater.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t actualLength = room;
     const int expectedResult = uncompress(expected.data(), &expectedLength, stream, length);
     const int actualResult = uncompressBounded(actual.data(), &actualLength, stream, length);
-    if (actualResult != expectedResult || actual[room] != 0xA5)
-        abort();
-    if (expectedResult != Z_DATA_ERROR &&
-        (actualLength != expectedLength || memcmp(actual.data(), expected.data(), actualLength) != 0))
-        abort();
+    Check(actualResult == expectedResult && actual[room] == 0xA5);
+    if (expectedResult != Z_DATA_ERROR)
+        Check(actualLength == expectedLength &&
+              memcmp(actual.data(), expected.data(), actualLength) == 0);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
 #include "runtime/state.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ constexpr size_t PALETTE_BYTES = 768;
 int memoryFile = -1;
 std::string memoryPath;
 SDL_Surface *surface = nullptr;
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 bool StoreInput(const uint8_t *data, size_t size)
 {

@@ -99,10 +99,7 @@ def parse_digests(text):
 
 def test_golden(browser, base, golden_file, native, checks):
     print("golden frames in WebAssembly (?golden):")
-    browser.navigate(base + "index.html?golden")
-    browser.wait_for("window.pexavineState === 'done'", 240, "the golden run")
-    report = browser.evaluate("window.pexavineGolden")
-    rendered = parse_digests(report)
+    rendered, _ = golden_run(browser, base)
     with open(golden_file) as listing:
         golden = parse_digests(listing.read())
     differing = [t for t in sorted(golden) if rendered.get(t) != golden[t]]

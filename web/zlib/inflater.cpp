@@ -143,6 +143,14 @@ int decodeSymbol(Decoder *d, const Huffman &h)
     return NO_CODE;
 }
 
+// Drops the bits left of the current byte: stored blocks and the checksum
+// start on a byte boundary.
+void skipToByte(Decoder *d)
+{
+    d->bits >>= d->bitCount;
+    d->bitCount = 0;
+}
+
 bool fail(Decoder *d, InflateEnd why)
 {
     d->failure = why;
@@ -151,8 +159,7 @@ bool fail(Decoder *d, InflateEnd why)
 
 bool storedBlock(Decoder *d)
 {
-    d->bits >>= d->bitCount; // to the byte boundary
-    d->bitCount = 0;
+    skipToByte(d);
     uint32_t length, complement;
     if (!takeBits(d, 16, &length) || !takeBits(d, 16, &complement))
         return false;
@@ -345,8 +352,7 @@ bool header(Decoder *d)
 
 bool trailer(Decoder *d)
 {
-    d->bits >>= d->bitCount;
-    d->bitCount = 0;
+    skipToByte(d);
     uint32_t high, low;
     if (!takeBits(d, 16, &high) || !takeBits(d, 16, &low))
         return false;
