@@ -111,4 +111,36 @@ TEST(FlashSeries, BusiestSecondStartsInTheRangeAsked)
     }
 }
 
+struct StretchCase {
+    const char *name;
+    uint32_t from, to;
+    bool found;
+    uint32_t first, last;
+};
+
+// Seconds with more than six transitions start at 0, 100, 5000 and 5100.
+TEST(FlashSeries, ExceedingStretchSpansTheSecondsOverTheThreshold)
+{
+    std::vector<uint32_t> times;
+    for (uint32_t start : {0u, 5000u}) {
+        for (uint32_t t = start; t < start + 800; t += 100)
+            times.push_back(t);
+    }
+    const StretchCase cases[] = {
+        {"whole", 0, UINT32_MAX, true, 0, 5100},
+        {"first burst", 0, 1000, true, 0, 100},
+        {"second burst", 1000, UINT32_MAX, true, 5000, 5100},
+        {"past the starts", 200, 5000, false, 0, 0},
+    };
+    for (const StretchCase &c : cases) {
+        ExceedingStretch stretch;
+        addExceedingWindows(times, c.from, c.to, &stretch);
+        EXPECT_EQ(stretch.found, c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(stretch.first, c.first) << c.name;
+            EXPECT_EQ(stretch.last, c.last) << c.name;
+        }
+    }
+}
+
 } // namespace

@@ -111,6 +111,8 @@ FlashResult worstSecond(const GeometryScan &geometry, uint32_t from, uint32_t to
             worst.redX = block.x;
             worst.redY = block.y;
         }
+        addExceedingWindows(block.general.transitions, from, to, &worst.exceeding);
+        addExceedingWindows(block.red.transitions, from, to, &worst.exceeding);
     }
     return worst;
 }

@@ -57,6 +57,7 @@ void finishFlashScan(FlashScan *scan);
 struct FlashResult {
     FlashWindow general, red;
     int generalX = 0, generalY = 0, redX = 0, redY = 0;  // block of each
+    ExceedingStretch exceeding;  // over every block and both rules
     bool exceeds() const
     {
         return general.transitions > MOST_TRANSITIONS_A_SECOND ||

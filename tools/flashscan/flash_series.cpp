@@ -67,9 +67,13 @@ void finishSeries(FlashSeries *series, const FlashRule &rule)
     series->direction = 0;
 }
 
-FlashWindow busiestSecond(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to)
+namespace {
+
+// Calls `visit(start, count)` for every window that starts at a transition
+// in [from, to), with the transitions in its second.
+template <typename Visit>
+void forEachWindow(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to, Visit visit)
 {
-    FlashWindow best;
     size_t last = 0;  // first transition past the current window
     for (size_t first = 0; first < transitions.size(); first++) {
         const uint64_t start = transitions[first];
@@ -78,11 +82,32 @@ FlashWindow busiestSecond(const std::vector<uint32_t> &transitions, uint32_t fro
         last = std::max(last, first);
         while (last < transitions.size() && transitions[last] < start + 1000)
             last++;
-        const int count = static_cast<int>(last - first);
+        visit(transitions[first], static_cast<int>(last - first));
+    }
+}
+
+} // namespace
+
+FlashWindow busiestSecond(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to)
+{
+    FlashWindow best;
+    forEachWindow(transitions, from, to, [&best](uint32_t start, int count) {
         if (count > best.transitions) {
             best.transitions = count;
-            best.time = transitions[first];
+            best.time = start;
         }
-    }
+    });
     return best;
+}
+
+void addExceedingWindows(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to,
+                         ExceedingStretch *stretch)
+{
+    forEachWindow(transitions, from, to, [stretch](uint32_t start, int count) {
+        if (count <= MOST_TRANSITIONS_A_SECOND)
+            return;
+        stretch->first = stretch->found ? std::min(stretch->first, start) : start;
+        stretch->last = stretch->found ? std::max(stretch->last, start) : start;
+        stretch->found = true;
+    });
 }

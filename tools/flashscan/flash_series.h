@@ -52,3 +52,12 @@ struct FlashWindow {
 FlashWindow busiestSecond(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to);
 
 constexpr int MOST_TRANSITIONS_A_SECOND = 6;
+
+// The stretch of demo time over which windows that exceed the threshold
+// start, among those that start in [from, to): widened by each one found.
+struct ExceedingStretch {
+    bool found = false;
+    uint32_t first = 0, last = 0;
+};
+void addExceedingWindows(const std::vector<uint32_t> &transitions, uint32_t from, uint32_t to,
+                         ExceedingStretch *stretch);

@@ -23,6 +23,17 @@ std::string where(const FlashWindow &window, int x, int y)
     return text;
 }
 
+// "pass", or "exceeds" with the stretch over which exceeding seconds start.
+std::string verdict(const FlashResult &result)
+{
+    if (!result.exceeding.found)
+        return "pass";
+    char text[64];
+    snprintf(text, sizeof text, "exceeds %.2f-%.2f s", result.exceeding.first / 1000.0,
+             result.exceeding.last / 1000.0);
+    return text;
+}
+
 void printAssumptions(const FlashScan &scan, bool markdown, FILE *out)
 {
     const double pixels = static_cast<double>(scan.width) * scan.height;
@@ -33,9 +44,10 @@ void printAssumptions(const FlashScan &scan, bool markdown, FILE *out)
     }
     fprintf(out, "%s%llu frames; a row gives the busiest second that starts in its scene, the\n"
                  "%sflashes in it and where it starts (time, and the top-left pixel of the block);\n"
-                 "%smore than 3 flashes in one second exceed the threshold.\n\n",
+                 "%smore than 3 flashes in one second exceed the threshold, and \"exceeds\" gives\n"
+                 "%sthe first and last start of such a second in the scene.\n\n",
             markdown ? "- " : "", static_cast<unsigned long long>(scan.frames),
-            markdown ? "  " : "", markdown ? "  " : "");
+            markdown ? "  " : "", markdown ? "  " : "", markdown ? "  " : "");
 }
 
 } // namespace
@@ -59,7 +71,7 @@ bool printScanReport(const FlashScan &scan, bool markdown, FILE *out)
             scene + 1 < TIMELINE_SCENE_COUNT ? timelineScenes[scene + 1].firstTime : UINT32_MAX;
         for (const GeometryScan &geometry : scan.geometries) {
             const FlashResult worst = worstSecond(geometry, from, to);
-            const char *result = worst.exceeds() ? "exceeds" : "pass";
+            const std::string result = verdict(worst);
             passes = passes && !worst.exceeds();
             const std::string general = flashes(worst.general.transitions);
             const std::string red = flashes(worst.red.transitions);
@@ -69,7 +81,7 @@ bool printScanReport(const FlashScan &scan, bool markdown, FILE *out)
                     markdown ? "| %s | %s | %s | %s | %s | %s | %s |\n"
                              : "%-14s %-9s %-7s %-22s %-4s %-22s %s\n",
                     timelineScenes[scene].name, geometry.geometry->name, general.c_str(),
-                    generalAt.c_str(), red.c_str(), redAt.c_str(), result);
+                    generalAt.c_str(), red.c_str(), redAt.c_str(), result.c_str());
         }
     }
     return passes;
