@@ -124,7 +124,7 @@ TEST(FlashSequenceRamps, RippleOnASlowFadeIsNoFlash)
     }
     finishFlashScan(&scan);
     for (const GeometryScan &geometry : scan.geometries) {
-        SCOPED_TRACE(geometry.geometry->name);
+        SCOPED_TRACE(geometry.name);
         EXPECT_EQ(worstSecond(geometry, 0, UINT32_MAX).general.transitions, 2);
         EXPECT_EQ(geometry.blocks.front().general.transitions.size(), 5u);  // 4 turns and the end
     }
@@ -137,7 +137,7 @@ TEST(FlashScanLayout, BlocksCoverThePictureAtQuarterSteps)
     FlashScan scan;
     startFlashScan(&scan, PICTURE_WIDTH, PICTURE_HEIGHT);
     for (const GeometryScan &geometry : scan.geometries) {
-        SCOPED_TRACE(geometry.geometry->name);
+        SCOPED_TRACE(geometry.name);
         int right = 0, bottom = 0;
         for (size_t i = 0; i < geometry.blocks.size(); i++) {
             const FlashBlock &block = geometry.blocks[i];

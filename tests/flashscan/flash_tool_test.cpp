@@ -126,13 +126,20 @@ TEST_F(FlashScanTool, ExitStatusSaysWhetherAThresholdIsExceeded)
     }
 }
 
+// A square of 30 pixels is too small to flash the handheld's block, and
+// fills a block of 30 given with --side.
 TEST_F(FlashScanTool, MarkdownTableHasARowPerSceneAndGeometry)
 {
-    writeFrames({LARGE, 0x0000, 0x0000, 0xFFFF, 100}, 1000);
-    const ToolRun result = run("--markdown --frames='" + frames + "'");
+    writeFrames({{60, 90, 30}, 0x0000, 0x0000, 0xFFFF, 100}, 1000);
+    const ToolRun result = run("--markdown --side 30 --frames='" + frames + "'");
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.output.find("| line run 0 | handheld | 5 | 0.10 s"), std::string::npos)
-        << result.output;
+    EXPECT_NE(result.output.find("| line run 0 | handheld | 0 | - | 0 | - | pass |"),
+              std::string::npos) << result.output;
+    // The first block found is the first one a tenth covered: (42, 70) holds
+    // 12 x 10 pixels of the square. Seconds from 0.1 to 0.4 s hold seven or
+    // more of the ten transitions.
+    EXPECT_NE(result.output.find("| line run 0 | 30 px | 5 | 0.10 s (42, 70) | 0 | - | exceeds 0.10-0.40 s |"),
+              std::string::npos) << result.output;
     EXPECT_NE(result.output.find("| end logo | desktop | 0 | - | 0 | - | pass |"), std::string::npos)
         << result.output;
 }
@@ -173,6 +180,8 @@ TEST_F(FlashScanTool, BadInputIsOneLine)
         {"--bogus", 2},
         {"--frames", 2},
         {"--seed x", 2},
+        {"--side 0", 2},
+        {"--side 321", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);

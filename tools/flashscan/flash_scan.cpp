@@ -48,24 +48,38 @@ int64_t blockMean(const std::vector<uint64_t> &sums, int stride, int x, int y, i
 
 } // namespace
 
+namespace {
+
+void addLayout(FlashScan *scan, const std::string &name, const std::string &description, int side)
+{
+    GeometryScan layout;
+    layout.name = name;
+    layout.description = description;
+    layout.side = std::max(1, std::min({side, scan->width, scan->height}));
+    for (int y : blockOrigins(scan->height, layout.side)) {
+        for (int x : blockOrigins(scan->width, layout.side))
+            layout.blocks.push_back(FlashBlock{x, y, FlashSeries(), FlashSeries()});
+    }
+    scan->geometries.push_back(layout);
+}
+
+} // namespace
+
 void startFlashScan(FlashScan *scan, int width, int height)
 {
     *scan = FlashScan();
     scan->width = width;
     scan->height = height;
-    for (const ViewingGeometry &geometry : VIEWING_GEOMETRIES) {
-        GeometryScan layout;
-        layout.geometry = &geometry;
-        layout.side = std::min({countedSide(geometry, width), width, height});
-        for (int y : blockOrigins(height, layout.side)) {
-            for (int x : blockOrigins(width, layout.side))
-                layout.blocks.push_back(FlashBlock{x, y, FlashSeries(), FlashSeries()});
-        }
-        scan->geometries.push_back(layout);
-    }
+    for (const ViewingGeometry &geometry : VIEWING_GEOMETRIES)
+        addLayout(scan, geometry.name, geometry.description, countedSide(geometry, width));
     const size_t cells = static_cast<size_t>(width + 1) * (height + 1);
     scan->luminanceSums.assign(cells, 0);
     scan->redSums.assign(cells, 0);
+}
+
+void addBlockSide(FlashScan *scan, int side)
+{
+    addLayout(scan, std::to_string(side) + " px", "blocks chosen on the command line", side);
 }
 
 void scanFrame(FlashScan *scan, const uint16_t *pixels, int pitch, uint32_t time)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/flashscan/flash_series.h"
@@ -23,7 +24,7 @@ struct FlashBlock {
 };
 
 struct GeometryScan {
-    const ViewingGeometry *geometry;
+    std::string name, description;
     int side;  // the block's side in pixels
     std::vector<FlashBlock> blocks;
 };
@@ -43,6 +44,10 @@ struct FlashScan {
 // counted area overlaps one block by at least seven eighths each way. A
 // block larger than the picture shrinks to it.
 void startFlashScan(FlashScan *scan, int width, int height);
+
+// Adds blocks of `side` pixels (1 or more), named "N px", after the
+// viewing geometries: for other viewers, or to compare with other scans.
+void addBlockSide(FlashScan *scan, int side);
 
 // Adds one frame: `pixels` holds `height` rows of `width` RGB565 values,
 // each row `pitch` values after the one before. Frames come 20 ms apart,

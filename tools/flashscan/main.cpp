@@ -22,6 +22,9 @@ int main(int argc, char **argv)
         break;
     }
     FlashScan scan;
+    startFlashScan(&scan, 240, 320);
+    for (int side : options.sides)
+        addBlockSide(&scan, side);
     const bool scanned = options.frames.empty() ? scanTimeline(&scan, options.seed, &error)
                                                 : scanFrameFiles(&scan, options.frames, &error);
     if (!scanned) {

@@ -35,7 +35,7 @@ ScanParse parseScanOptions(int argc, const char *const *argv, ScanOptions *optio
             value = name.substr(equals + 1);
             name.erase(equals);
         }
-        if (name != "--frames" && name != "--seed")
+        if (name != "--frames" && name != "--seed" && name != "--side")
             return fail(error, "unknown option '" + name + "' (see --help)");
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -48,14 +48,20 @@ ScanParse parseScanOptions(int argc, const char *const *argv, ScanOptions *optio
             options->frames = value;
             continue;
         }
+        const unsigned long long least = name == "--side" ? 1 : 0;
+        const unsigned long long most = name == "--side" ? 320 : 4294967295ull;
         char *end = nullptr;
         errno = 0;
-        const unsigned long long seed = strtoull(value.c_str(), &end, 10);
+        const unsigned long long number = strtoull(value.c_str(), &end, 10);
         if (value.empty() || value[0] < '0' || value[0] > '9' || errno != 0 || *end != '\0' ||
-            seed > 4294967295ull)
-            return fail(error, "option --seed needs a whole number from 0 to 4294967295, not '" +
-                                   value + "'");
-        options->seed = static_cast<unsigned>(seed);
+            number < least || number > most)
+            return fail(error, "option " + name + " needs a whole number from " +
+                                   std::to_string(least) + " to " + std::to_string(most) +
+                                   ", not '" + value + "'");
+        if (name == "--side")
+            options->sides.push_back(static_cast<int>(number));
+        else
+            options->seed = static_cast<unsigned>(number);
     }
     return SCAN_RUN;
 }
@@ -63,7 +69,7 @@ ScanParse parseScanOptions(int argc, const char *const *argv, ScanOptions *optio
 std::string scanUsage()
 {
     std::string usage =
-        "usage: pexavine-flashscan [--frames DIR] [--seed N] [--markdown]\n"
+        "usage: pexavine-flashscan [--frames DIR] [--seed N] [--side N]... [--markdown]\n"
         "\n"
         "Counts the flashes of the demo's timeline the way the photosensitivity\n"
         "guidelines measure them, and prints a table per scene and viewing geometry.\n"
@@ -86,6 +92,8 @@ std::string scanUsage()
         "                --format rgb565, 20 ms apart) instead of rendering the\n"
         "                timeline in the run directory, the working directory\n"
         "  --seed N      the random seed of the rendered run (default 1)\n"
+        "  --side N      also count over squares of N x N pixels (1 to 320; again\n"
+        "                for more sizes)\n"
         "  --markdown    print the table as Markdown\n"
         "  -h, --help    print this text\n"
         "\n"

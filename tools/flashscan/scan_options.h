@@ -2,11 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ScanOptions {
     std::string frames;  // empty: render the demo's timeline
     unsigned seed = 1;
     bool markdown = false;
+    std::vector<int> sides;  // extra block sides, in pixels
 };
 
 enum ScanParse {

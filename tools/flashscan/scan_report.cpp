@@ -39,7 +39,7 @@ void printAssumptions(const FlashScan &scan, bool markdown, FILE *out)
     const double pixels = static_cast<double>(scan.width) * scan.height;
     for (const GeometryScan &geometry : scan.geometries) {
         fprintf(out, "%s%s: %s; the counted area is %d x %d pixels, %.1f %% of the picture\n",
-                markdown ? "- " : "", geometry.geometry->name, geometry.geometry->description,
+                markdown ? "- " : "", geometry.name.c_str(), geometry.description.c_str(),
                 geometry.side, geometry.side, 100.0 * geometry.side * geometry.side / pixels);
     }
     fprintf(out, "%s%llu frames; a row gives the busiest second that starts in its scene, the\n"
@@ -80,7 +80,7 @@ bool printScanReport(const FlashScan &scan, bool markdown, FILE *out)
             fprintf(out,
                     markdown ? "| %s | %s | %s | %s | %s | %s | %s |\n"
                              : "%-14s %-9s %-7s %-22s %-4s %-22s %s\n",
-                    timelineScenes[scene].name, geometry.geometry->name, general.c_str(),
+                    timelineScenes[scene].name, geometry.name.c_str(), general.c_str(),
                     generalAt.c_str(), red.c_str(), redAt.c_str(), result.c_str());
         }
     }

@@ -97,7 +97,6 @@ bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error)
     // frames as a capture run with the same seed.
     seedRandom(seed);
     running = 1;
-    startFlashScan(scan, SCREEN_WIDTH, SCREEN_HEIGHT);
     for (uint32_t t = 0; t <= DEMO_LAST_TIME + 1; t += FRAME_STEP) {
         demoTime = t;
         renderFrame();
@@ -140,7 +139,6 @@ bool scanFrameFiles(FlashScan *scan, const std::string &dir, std::string *error)
 
     std::vector<uint8_t> bytes(FRAME_BYTES);
     std::vector<uint16_t> pixels(FRAME_BYTES / 2);
-    startFlashScan(scan, SCREEN_WIDTH, SCREEN_HEIGHT);
     for (const auto &frame : frames) {
         if (!readFrame(dir + "/" + frame.second, &bytes, error))
             return false;

@@ -6,6 +6,8 @@
 
 #include "tools/flashscan/flash_scan.h"
 
+// Both take a scan started for 240 x 320 pixels and finish it.
+
 // Renders the whole timeline (demo times 0 to 100000, 20 ms apart) in the
 // working directory, through the same start-up and timeline the demo and
 // the capture tool use, and scans every frame. False, with one line in
