@@ -46,10 +46,6 @@ int64_t blockMean(const std::vector<uint64_t> &sums, int stride, int x, int y, i
     return static_cast<int64_t>(total / (static_cast<uint64_t>(side) * side));
 }
 
-} // namespace
-
-namespace {
-
 void addLayout(FlashScan *scan, const std::string &name, const std::string &description, int side)
 {
     GeometryScan layout;
