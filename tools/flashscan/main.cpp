@@ -1,0 +1,35 @@
+// pexavine-flashscan: counts the demo's flashes per scene at a handheld's
+// and a desktop's viewing geometry, against the photosensitivity thresholds.
+#include <cstdio>
+#include <string>
+
+#include "tools/flashscan/scan_options.h"
+#include "tools/flashscan/scan_report.h"
+#include "tools/flashscan/scan_sources.h"
+
+int main(int argc, char **argv)
+{
+    ScanOptions options;
+    std::string error;
+    switch (parseScanOptions(argc, argv, &options, &error)) {
+    case SCAN_HELP:
+        fputs(scanUsage().c_str(), stdout);
+        return 0;
+    case SCAN_ERROR:
+        fprintf(stderr, "pexavine-flashscan: %s\n", error.c_str());
+        return 2;
+    case SCAN_RUN:
+        break;
+    }
+    FlashScan scan;
+    startFlashScan(&scan, 240, 320);
+    for (int side : options.sides)
+        addBlockSide(&scan, side);
+    const bool scanned = options.frames.empty() ? scanTimeline(&scan, options.seed, &error)
+                                                : scanFrameFiles(&scan, options.frames, &error);
+    if (!scanned) {
+        fprintf(stderr, "pexavine-flashscan: %s\n", error.c_str());
+        return 3;
+    }
+    return printScanReport(scan, options.markdown, stdout) ? 0 : 1;
+}
