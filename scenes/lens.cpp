@@ -10,13 +10,13 @@
 #include "assets/indexed_image.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
+#include "runtime/pi.h"
 #include "runtime/random.h"
 #include "runtime/state.h"
 
 namespace {
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
-constexpr double PI = 3.141592653589793;
 
 // Scene times in demo milliseconds.
 constexpr uint32_t LAST_REFRESH_TIME = 20687; // rows are refreshed up to here, torn after

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "assets/indexed_image.h"
+#include "runtime/pi.h"
 #include "runtime/state.h"
 
 namespace {
-
-const double PI = 3.141592653589793;
 
 // Demo times at which the flash palette takes over and starts to fade.
 constexpr int32_t FLASH_FROM = 57864;

@@ -5,12 +5,11 @@
 
 #include "assets/tunnel_table.h"
 #include "runtime/draw.h"
+#include "runtime/pi.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 
 namespace {
-
-const double PI = 3.141592653589793;
 
 constexpr int TABLE_STRIDE = TUNNEL_TABLE_COLUMNS * 2; // bytes per table row
 

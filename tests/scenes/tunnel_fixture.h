@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/tunnel_table.h"
+#include "runtime/pi.h"
 #include "runtime/state.h"
 #include "tests/support/picture_file.h"
 #include "tests/support/scratch_dir.h"
@@ -60,7 +61,7 @@ inline uint16_t readEntry(const uint8_t *table, int c, int r)
 
 inline double windowCos(int argument, double divisor, double amplitude, double centre)
 {
-    return std::floor(std::cos(double(argument) * 3.141592653589793 / divisor) * amplitude + centre);
+    return std::floor(std::cos(double(argument) * PI / divisor) * amplitude + centre);
 }
 
 // One window as the test sees it: where it lies and whether it is mirrored.

@@ -194,18 +194,18 @@ art::Picture makeEndLogo()
             if (py < FLOOR_Y)
                 level = 4.0 + 20.0 * (py / FLOOR_Y) * (py / FLOOR_Y);
             else
-                level = 20.0 * art::expNeg((py - FLOOR_Y) / 40.0) + 3.0;
+                level = 20.0 * fixedmath::expNeg((py - FLOOR_Y) / 40.0) + 3.0;
             level += stars[size_t(y) * WIDTH + x];
             // A halo behind the word and the glow around its strokes.
             const double hx = (px - centreX) / 110.0, hy = (py - centreY) / 60.0;
-            level += 16.0 * art::expNeg(hx * hx + hy * hy);
-            level += 46.0 * art::expNeg((near.distance - TUBE_RADIUS) / 5.0);
+            level += 16.0 * fixedmath::expNeg(hx * hx + hy * hy);
+            level += 46.0 * fixedmath::expNeg((near.distance - TUBE_RADIUS) / 5.0);
 
             // The horizon line, brightest under the word's middle.
             const double fx = (px - centreX) / 95.0;
-            const double lineFade = art::expNeg(fx * fx * fx * fx);
-            level += 70.0 * lineFade * art::expNeg(std::fabs(py - FLOOR_Y) / 1.2);
-            level += 18.0 * lineFade * art::expNeg(std::fabs(py - FLOOR_Y) / 8.0);
+            const double lineFade = fixedmath::expNeg(fx * fx * fx * fx);
+            level += 70.0 * lineFade * fixedmath::expNeg(std::fabs(py - FLOOR_Y) / 1.2);
+            level += 18.0 * lineFade * fixedmath::expNeg(std::fabs(py - FLOOR_Y) / 8.0);
 
             // Below the line, a floor grid running to the horizon and the
             // word mirrored in it, fading with depth.
@@ -221,12 +221,12 @@ art::Picture makeEndLogo()
                 level += 24.0 * art::clampUnit(grid) * art::clampUnit((below - 3.0) / 60.0);
 
                 const double mirrorY = 2.0 * FLOOR_Y - py;
-                const double depth = art::expNeg((py - FLOOR_Y) / 22.0);
+                const double depth = fixedmath::expNeg((py - FLOOR_Y) / 22.0);
                 const Nearest mirrored = nearestOf(segments, px, mirrorY);
                 if (mirrored.distance < TUBE_RADIUS)
                     level += 42.0 * depth;
                 else
-                    level += 20.0 * depth * art::expNeg((mirrored.distance - TUBE_RADIUS) / 4.0);
+                    level += 20.0 * depth * fixedmath::expNeg((mirrored.distance - TUBE_RADIUS) / 4.0);
             }
             p.at(x, y) = skyIndex(level, x, y);
         }

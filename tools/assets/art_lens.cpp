@@ -99,8 +99,8 @@ Rgb skyColour(double x, double y)
 
     // The low sun, its glow and its disc.
     const double d = std::sqrt((x - SUN_X) * (x - SUN_X) + (y - SUN_Y) * (y - SUN_Y));
-    sky = sky + Rgb{1.0, 0.70, 0.35} * (0.55 * art::expNeg(d / 38.0));
-    sky = sky + Rgb{1.0, 0.90, 0.60} * (0.6 * art::expNeg(d / 10.0));
+    sky = sky + Rgb{1.0, 0.70, 0.35} * (0.55 * fixedmath::expNeg(d / 38.0));
+    sky = sky + Rgb{1.0, 0.90, 0.60} * (0.6 * fixedmath::expNeg(d / 10.0));
     if (d < 10.5)
         sky = mix(sky, {1.0, 0.98, 0.86}, smoothStep(10.5, 9.0, d));
 
@@ -122,7 +122,7 @@ Rgb skyColour(double x, double y)
 double farRidge(double x) { return 112.0 - 40.0 * fractal(x / 60.0, 3.5, 6, 21) + 6.0 * (x / WIDTH); }
 double nearRidge(double x)
 {
-    return 127.0 - 16.0 * fractal(x / 90.0, 7.5, 4, 22) - 10.0 * art::expNeg((x - 196.0) * (x - 196.0) / 900.0);
+    return 127.0 - 16.0 * fractal(x / 90.0, 7.5, 4, 22) - 10.0 * fixedmath::expNeg((x - 196.0) * (x - 196.0) / 900.0);
 }
 
 // Ridged height of the mountain face: sharp spurs running down from the crest.
@@ -413,7 +413,7 @@ Rgb groundColour(double dx, double dy)
     }
     // Warm light over everything, haze with distance.
     c = times(c, {1.08, 0.98, 0.86});
-    return mix(c, HAZE, art::clampUnit(1.0 - art::expNeg(t / 70.0)) * 0.95);
+    return mix(c, HAZE, art::clampUnit(1.0 - fixedmath::expNeg(t / 70.0)) * 0.95);
 }
 
 Rgb sceneColour(double x, double y)
