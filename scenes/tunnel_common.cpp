@@ -5,6 +5,7 @@
 
 #include "assets/tunnel_table.h"
 #include "runtime/draw.h"
+#include "runtime/first_frame.h"
 #include "runtime/pi.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
@@ -86,9 +87,7 @@ const uint8_t *borrowTunnelTable()
 
 uint32_t advanceTextureSlide(TextureSlide *slide, int32_t t)
 {
-    if (slide->stepTime == 0) {
-        slide->stepTime = t;
-    } else {
+    if (!startOnce(&slide->stepTime, t)) {
         // Only the low 16 bits are ever used, so keep no more.
         while (slide->stepTime < t) {
             slide->offset = (slide->offset + 255) & 0xFFFF;
