@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "assets/tunnel_table.h"
-#include "runtime/pi.h"
 #include "runtime/state.h"
 #include "tests/support/picture_file.h"
 #include "tests/support/scratch_dir.h"
@@ -57,11 +56,6 @@ inline uint16_t readEntry(const uint8_t *table, int c, int r)
 {
     const uint8_t *p = table + r * 960 + c * 2;
     return uint16_t(p[0] | p[1] << 8);
-}
-
-inline double windowCos(int argument, double divisor, double amplitude, double centre)
-{
-    return std::floor(std::cos(double(argument) * PI / divisor) * amplitude + centre);
 }
 
 // One window as the test sees it: where it lies and whether it is mirrored.
