@@ -116,11 +116,7 @@ TEST(TunnelWindows, OffsetsAreTheFlooredCosinePathsWithinTheTable)
     for (const auto &at : WINDOWS_AT) {
         TunnelWindow windows[2];
         doubleTunnelWindows(at.t, windows);
-        const std::vector<Window> want = expectedWindows(at.t);
-        for (int k = 0; k < 2; k++) {
-            EXPECT_EQ(want[k].column, windows[k].column) << at.t << " window " << k;
-            EXPECT_EQ(want[k].row, windows[k].row) << at.t << " window " << k;
-        }
+        expectWindows(expectedWindows(at.t), windows, at.t);
     }
     for (int t = SCENE_START; t < int(QUAD_TUNNEL_START); t += 7) {
         TunnelWindow windows[2];

@@ -104,11 +104,7 @@ TEST(TunnelWindows, FourWindowOffsetsAreTheFlooredCosinePaths)
     for (const auto &at : WINDOWS_AT) {
         TunnelWindow windows[4];
         quadTunnelWindows(at.t, windows);
-        const std::vector<Window> want = expectedWindows(at.t);
-        for (int k = 0; k < 4; k++) {
-            EXPECT_EQ(want[k].column, windows[k].column) << at.t << " window " << k;
-            EXPECT_EQ(want[k].row, windows[k].row) << at.t << " window " << k;
-        }
+        expectWindows(expectedWindows(at.t), windows, at.t);
     }
     // Over the whole scene every window stays inside the 480 x 640 table.
     for (int t = SCENE_START; t < int(GRID_WARP_START); t += 7) {
