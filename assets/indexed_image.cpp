@@ -103,7 +103,7 @@ void deleteIndexedImage(IndexedImage *image)
 
 DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32_t pixelCount)
 {
-    DrawablePicture picture{nullptr, blackPixels, blackPalette};
+    DrawablePicture picture = blackStandIn();
     IndexedImage *image = loadIndexedImage(path, archive);
     if (pixelCount > BLACK_STAND_IN_PIXELS || !hasIndexedPixels(image, pixelCount)) {
         deleteIndexedImage(image);
@@ -115,10 +115,15 @@ DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32
     return picture;
 }
 
+DrawablePicture blackStandIn()
+{
+    return DrawablePicture{nullptr, blackPixels, blackPalette};
+}
+
 void releaseDrawablePicture(DrawablePicture *picture)
 {
     deleteIndexedImage(picture->image);
-    *picture = DrawablePicture{nullptr, blackPixels, blackPalette};
+    *picture = blackStandIn();
 }
 
 int32_t indexedPixelCount(const IndexedImage *image)

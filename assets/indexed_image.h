@@ -42,8 +42,9 @@ void freeIndexedImage(IndexedImage *image);
 // Releases the picture's buffers and the record itself. Null is ignored.
 void deleteIndexedImage(IndexedImage *image);
 
-// The most pixels the black stand-in below covers: a 256 x 256 texture.
-constexpr int32_t BLACK_STAND_IN_PIXELS = 256 * 256;
+// The most pixels the black stand-in below covers: a whole 240 x 320
+// picture, the largest a renderer reads.
+constexpr int32_t BLACK_STAND_IN_PIXELS = 240 * 320;
 
 // A picture a renderer can always read in full: `pixels` holds as many
 // pixels as it asked for and `palette` 256 RGB565 entries, both from the
@@ -60,6 +61,9 @@ struct DrawablePicture {
 // loaded, is not 8-bit with a palette or holds fewer pixels is released and
 // the black stand-in takes its place, so the scene plays on in black.
 DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32_t pixelCount);
+
+// The black stand-in alone: what a scene holds before its set-up.
+DrawablePicture blackStandIn();
 
 // Releases the picture, if any; the black stand-in takes its place.
 void releaseDrawablePicture(DrawablePicture *picture);

@@ -26,14 +26,19 @@ inline void expandRow(uint16_t *out, const uint8_t *src, const uint16_t *colours
 
 } // namespace
 
+void clearRows(SDL_Surface *surface, int32_t rows)
+{
+    uint8_t *row = static_cast<uint8_t *>(surface->pixels);
+    const size_t rowBytes = 2 * static_cast<size_t>(surface->w);
+    for (int32_t y = 0; y < rows; y++) {
+        memset(row, 0, rowBytes);
+        row += surface->pitch;
+    }
+}
+
 void clearScreen()
 {
-    uint8_t *row = static_cast<uint8_t *>(screenSurface->pixels);
-    const size_t rowBytes = 2 * static_cast<size_t>(screenSurface->w);
-    for (int y = 0; y < SCREEN_HEIGHT; y++) {
-        memset(row, 0, rowBytes);
-        row += screenSurface->pitch;
-    }
+    clearRows(screenSurface, SCREEN_HEIGHT);
 }
 
 void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
@@ -76,10 +81,14 @@ void drawAdditiveLine(uint16_t *pixels, int32_t x0, int32_t y0, int32_t x1, int3
         majorY = stepY;
     }
 
-    // Column 239 and row 319 are outside the line clip window. Both
-    // coordinates only ever move one way, so the points inside the window
-    // are one unbroken stretch of the walk: step to its first point without
-    // drawing, then draw until the walk leaves the window or ends.
+    // Why the clipping looks like this: the line's definition is a walk of
+    // its full n rounds that tests every point against a clip window of
+    // columns 0..238 and rows 0..318, one short of the screen on the right
+    // and at the bottom, so lines never touch column 239 or row 319 and the
+    // frames depend on that. Both coordinates only ever move one way, so
+    // the points inside the window are one unbroken stretch of the walk:
+    // stepping to its first point without drawing, and stopping where it
+    // leaves the window, draws exactly the same pixels in fewer rounds.
     int32_t x = x0, y = y0;
     while (n > 0 && (static_cast<uint32_t>(x) > 238 || static_cast<uint32_t>(y) > 318)) {
         if (d < 0) {

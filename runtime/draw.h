@@ -8,6 +8,10 @@
 // Sets the first 2 * w bytes of each of the 320 rows of the screen surface to 0.
 void clearScreen();
 
+// The one black fill: sets the first 2 * w bytes of each of the surface's
+// first `rows` rows to 0 (none when `rows` is 0 or less).
+void clearRows(SDL_Surface *surface, int32_t rows);
+
 // Expands `rows` rows of 240 palette indices onto the surface through a
 // 256-entry RGB565 palette, starting `startPixel` pixels from the surface's
 // first pixel and stepping one pitch per row.

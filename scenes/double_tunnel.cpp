@@ -6,6 +6,7 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
+#include "runtime/first_frame.h"
 #include "runtime/state.h"
 #include "scenes/tunnel_common.h"
 
@@ -38,14 +39,6 @@ void present(SDL_Surface *surface, const uint16_t *palette, int32_t screenRow, i
                     static_cast<uint32_t>(rows));
 }
 
-// Sets screen rows 0..rows-1 to black.
-void clearRows(SDL_Surface *surface, int32_t rows)
-{
-    uint8_t *row = static_cast<uint8_t *>(surface->pixels);
-    for (int32_t y = 0; y < rows; y++, row += surface->pitch)
-        memset(row, 0, static_cast<size_t>(surface->w) * 2);
-}
-
 // What a frame shows: the buffer's first `rows` rows from screen row
 // `screenRow` on through `palette`, and `blackRows` black rows at the top.
 struct Presentation {
@@ -58,8 +51,7 @@ struct Presentation {
 // The picture falls off the bottom of the screen, uncovering black.
 Presentation closingAt(int32_t t)
 {
-    if (closeTime == 0)
-        closeTime = t;
+    startOnce(&closeTime, t);
     const int64_t since = static_cast<int64_t>(t) - closeTime;
     const int64_t fall = since * since / 800;
     Presentation shown{texture.palette, 0, 0, SCREEN_HEIGHT};
@@ -110,19 +102,18 @@ void doubleTunnelSetUp()
     swappedPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
     deriveBrightPalette(texture.palette, brightPalette);
     deriveSwappedPalette(texture.palette, swappedPalette);
-    firstFrameTime = 0;
-    slide = TextureSlide{0, 0};
-    closeTime = 0;
+    firstFrameTime = NOT_STARTED;
+    slide = TextureSlide{NOT_STARTED, 0};
+    closeTime = NOT_STARTED;
 }
 
 void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 {
     const int32_t t = static_cast<int32_t>(demoTime);
 
-    if (firstFrameTime == 0) {
+    if (startOnce(&firstFrameTime, t)) {
         memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
         present(surface, texture.palette, 0, SCREEN_HEIGHT);
-        firstFrameTime = t;
     }
 
     const uint32_t offset = advanceTextureSlide(&slide, t);

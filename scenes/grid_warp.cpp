@@ -8,6 +8,7 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
+#include "runtime/first_frame.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 #include "scenes/grid_warp_internal.h"
@@ -30,7 +31,7 @@ DrawablePicture picture{};  // 128 x 128 texels, row by row
 uint16_t paletteCopy[256];
 uint16_t *palette = paletteCopy;
 uint8_t *target = nullptr;  // the shared index buffer
-int32_t firstFrameTime = 0;
+int32_t firstFrameTime = NOT_STARTED;
 
 // Float to integer toward zero, held inside the 32-bit range.
 inline int32_t truncToInt32(float value)
@@ -129,7 +130,7 @@ void gridWarpSetUp()
     nodes = new (std::nothrow) WarpNode[NODE_COUNT];
     picture = loadDrawablePicture("data/krid4.raw", archive, TEXTURE_PIXELS);
     target = indexBuffer;
-    firstFrameTime = 0;
+    firstFrameTime = NOT_STARTED;
 
     memcpy(palette, picture.palette, sizeof paletteCopy);
     palette[0] = 0;
@@ -188,10 +189,8 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
         return;
 
     // The frame around the cells is never drawn: clear it once.
-    if (firstFrameTime == 0) {
+    if (startOnce(&firstFrameTime, static_cast<int32_t>(t)))
         memset(target, 0, INDEX_BUFFER_SIZE);
-        firstFrameTime = static_cast<int32_t>(t);
-    }
     const int32_t e = static_cast<int32_t>(t - static_cast<uint32_t>(firstFrameTime)) >> 5;
     const int32_t zoom = gridWarpZoom(t);
     const WarpDrift drift = gridWarpDrift(e);

@@ -10,44 +10,35 @@
 #include "assets/indexed_image.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
+#include "runtime/first_frame.h"
+#include "runtime/pi.h"
 #include "runtime/random.h"
 #include "runtime/state.h"
 
 namespace {
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
-constexpr double PI = 3.141592653589793;
 
 // Scene times in demo milliseconds.
 constexpr uint32_t LAST_REFRESH_TIME = 20687; // rows are refreshed up to here, torn after
 constexpr uint32_t LAST_STILL_TIME = 22099;   // the lens slides right after this
 constexpr uint32_t MAX_TEAR = 120;
 
-IndexedImage *lensMask;   // null when missing or not 128 x 128
-IndexedImage *picture;    // null when missing or not 240 x 320
+// Each the black stand-in (image null) when missing or not of its size.
+DrawablePicture lensMask = blackStandIn(); // 128 x 128
+DrawablePicture picture = blackStandIn();  // 240 x 320
 int32_t *lensTable;       // null when there is no mask
-uint32_t startTime;       // demo time of the first frame, 0 before it
-uint32_t tearStartTime;   // demo time of the first torn frame, 0 before it
-
-// Palette for the black frames drawn when the picture is missing.
-const uint16_t blackPalette[256] = {};
+uint32_t startTime;       // demo time of the first frame
+uint32_t tearStartTime;   // demo time of the first torn frame
 
 // Loads a picture and keeps it only when it has the expected size and all
-// its pixel bytes; anything else is released and counts as missing.
-IndexedImage *loadSizedImage(const char *path, int32_t width, int32_t height)
+// its pixel bytes; anything else gives the black stand-in.
+DrawablePicture loadSizedPicture(const char *path, int32_t width, int32_t height)
 {
-    IndexedImage *image = loadIndexedImage(path, archive);
-    if (image && image->width == width && image->height == height &&
-        hasIndexedPixels(image, width * height))
-        return image;
-    deleteIndexedImage(image);
-    return nullptr;
-}
-
-void releaseImage(IndexedImage *&image)
-{
-    deleteIndexedImage(image);
-    image = nullptr;
+    DrawablePicture loaded = loadDrawablePicture(path, archive, width * height);
+    if (loaded.image && (loaded.image->width != width || loaded.image->height != height))
+        releaseDrawablePicture(&loaded);
+    return loaded;
 }
 
 // Random rows get a fresh copy of their picture row: one random number per row.
@@ -156,54 +147,53 @@ void drawLens(uint8_t *buffer, const uint8_t *source, const uint8_t *mask, const
 
 void lensSetUp()
 {
-    startTime = 0;
-    tearStartTime = 0;
-    lensMask = loadSizedImage("data/lenscirc.raw", LENS_SIZE, LENS_SIZE);
-    picture = loadSizedImage("data/relukka.raw", SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!lensMask)
+    startTime = NOT_STARTED;
+    tearStartTime = NOT_STARTED;
+    lensMask = loadSizedPicture("data/lenscirc.raw", LENS_SIZE, LENS_SIZE);
+    picture = loadSizedPicture("data/relukka.raw", SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!lensMask.image)
         return;
     lensTable = new (std::nothrow) int32_t[LENS_PIXELS];
     if (!lensTable) {
-        releaseImage(lensMask);
+        releaseDrawablePicture(&lensMask);
         return;
     }
-    buildLensTable(lensMask->pixels, lensTable);
+    buildLensTable(lensMask.pixels, lensTable);
 }
 
 void lensRender(SDL_Surface *surface, uint32_t t)
 {
-    if (!picture) {
-        blitIndexed(surface, indexBuffer, blackPalette, 0, SCREEN_HEIGHT);
+    // Without its picture the scene shows black and leaves the buffer alone.
+    if (!picture.image) {
+        clearRows(surface, SCREEN_HEIGHT);
         return;
     }
 
-    if (startTime == 0)
-        startTime = t;
+    startOnce(&startTime, t);
 
     if (t <= LAST_REFRESH_TIME) {
-        refreshRows(indexBuffer, picture->pixels);
+        refreshRows(indexBuffer, picture.pixels);
     } else {
-        if (tearStartTime == 0)
-            tearStartTime = t;
+        startOnce(&tearStartTime, t);
         const uint32_t tear = (t - tearStartTime) >> 5;
         tearRows(indexBuffer, tear < MAX_TEAR ? tear : MAX_TEAR);
     }
 
-    if (lensMask) {
+    if (lensMask.image) {
         // With ly in 6..186 and every drawn column at most 239, the farthest
         // picture byte read is 313 * 240 + 239 + 127, inside the picture.
         int32_t lx, ly;
         lensPosition(t, lensSwing(t, startTime), &lx, &ly);
-        drawLens(indexBuffer, picture->pixels, lensMask->pixels, lensTable, lx, ly);
+        drawLens(indexBuffer, picture.pixels, lensMask.pixels, lensTable, lx, ly);
     }
 
-    blitIndexed(surface, indexBuffer, picture->palette565, 0, SCREEN_HEIGHT);
+    blitIndexed(surface, indexBuffer, picture.palette, 0, SCREEN_HEIGHT);
 }
 
 void lensTearDown()
 {
     delete[] lensTable;
     lensTable = nullptr;
-    releaseImage(picture);
-    releaseImage(lensMask);
+    releaseDrawablePicture(&picture);
+    releaseDrawablePicture(&lensMask);
 }

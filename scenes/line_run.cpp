@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "runtime/draw.h"
+#include "runtime/pi.h"
 #include "scenes/line_run_pictures.h"
 
 namespace {
@@ -43,7 +44,7 @@ inline int32_t mulShift16(int32_t a, int32_t b)
 void buildSineTable()
 {
     for (int i = 0; i < LINE_RUN_SINE_ENTRIES; i++) {
-        const double angle = static_cast<double>(2 * i) * 3.141592653589793 / 1024.0;
+        const double angle = static_cast<double>(2 * i) * PI / 1024.0;
         // Truncation toward zero: negative entries round up, so the minimum is -4095.
         sineTable[i] = static_cast<int32_t>(4096.0 * std::sin(angle) + 0.5);
     }

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "assets/indexed_image.h"
+#include "runtime/first_frame.h"
+#include "runtime/pi.h"
 #include "runtime/state.h"
 
 namespace {
-
-const double PI = 3.141592653589793;
 
 // Demo times at which the flash palette takes over and starts to fade.
 constexpr int32_t FLASH_FROM = 57864;
@@ -57,16 +57,15 @@ void quadTunnelSetUp()
     texture = loadDrawablePicture("data/tub2.raw", archive, TUNNEL_TEXELS);
     flashPalette = new uint16_t[TUNNEL_PALETTE_SIZE];
     deriveFlashPalette(texture.palette, flashPalette);
-    firstFrameTime = 0;
-    slide = TextureSlide{0, 0};
+    firstFrameTime = NOT_STARTED;
+    slide = TextureSlide{NOT_STARTED, 0};
 }
 
 void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 {
     const int32_t t = static_cast<int32_t>(demoTime);
 
-    if (firstFrameTime == 0)
-        firstFrameTime = t;
+    startOnce(&firstFrameTime, t);
 
     const uint32_t offset = advanceTextureSlide(&slide, t);
     TunnelWindow windows[4];

@@ -5,12 +5,12 @@
 
 #include "assets/tunnel_table.h"
 #include "runtime/draw.h"
+#include "runtime/first_frame.h"
+#include "runtime/pi.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 
 namespace {
-
-const double PI = 3.141592653589793;
 
 constexpr int TABLE_STRIDE = TUNNEL_TABLE_COLUMNS * 2; // bytes per table row
 
@@ -87,9 +87,7 @@ const uint8_t *borrowTunnelTable()
 
 uint32_t advanceTextureSlide(TextureSlide *slide, int32_t t)
 {
-    if (slide->stepTime == 0) {
-        slide->stepTime = t;
-    } else {
+    if (!startOnce(&slide->stepTime, t)) {
         // Only the low 16 bits are ever used, so keep no more.
         while (slide->stepTime < t) {
             slide->offset = (slide->offset + 255) & 0xFFFF;

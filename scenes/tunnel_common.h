@@ -21,7 +21,8 @@ constexpr int TUNNEL_PALETTE_SIZE = 256;
 const uint8_t *borrowTunnelTable();
 
 // The texture's slide: 255 added to the offset per started 10 ms since the
-// first frame. Both times 0 means not started.
+// first frame. A step time of NOT_STARTED (runtime/first_frame.h) means
+// not started.
 struct TextureSlide {
     int32_t stepTime;
     int32_t offset;

@@ -29,8 +29,11 @@ import zlib
 
 MB = 1000 * 1000
 CHUNK = 1 << 20
-NAMES = ["data/lenscirc.raw", "data/relukka.raw", "data/botto1.raw", "data/tub2.raw",
-         "data/krid4.raw", "data/lentfire.raw", "data/endlogo.raw", "data/precalctube.dat"]
+# The demo's resources: the pictures of the one list, and the tunnel table.
+PICTURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pictures.txt")
+with open(PICTURE_LIST) as listed:
+    NAMES = [line.split()[0] for line in listed if line.split() and not line.startswith("#")]
+NAMES.append("data/precalctube.dat")
 # An empty fixed-Huffman block with the final bit set, byte aligned.
 FINAL_EMPTY_BLOCK = b"\x03\x00"
 

@@ -58,8 +58,8 @@ TEST_P(ResourceLimits, RefusedOrReadAsWithoutLimits)
     const ResourceCase &c = GetParam();
     RawContainer container;
     container.resources = {c.resource};
-    WriteBytes(dir.Path("c.zep"), container.Bytes());
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("c.zep").c_str(), 0, SmallLimits());
+    WriteBytes(dir.at("c.zep"), container.Bytes());
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("c.zep").c_str(), 0, SmallLimits());
     ASSERT_NE(archive, nullptr);
     int32_t size = -1;
     unsigned char *bytes = archive->ReadResource("r", &size, c.largest);
@@ -128,8 +128,8 @@ protected:
 TEST_P(DirectoryLimits, RefusedOrOpened)
 {
     const DirectoryCase &c = GetParam();
-    WriteBytes(dir.Path("c.zep"), c.make());
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("c.zep").c_str(), 0, SmallLimits());
+    WriteBytes(dir.at("c.zep"), c.make());
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("c.zep").c_str(), 0, SmallLimits());
     ASSERT_EQ(archive != nullptr, c.names >= 0);
     if (archive) {
         EXPECT_EQ(archive->ResourceCount(), c.names);

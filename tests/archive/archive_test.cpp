@@ -41,8 +41,8 @@ class ArchiveTest : public testing::Test {
 protected:
     ZEPArchive *OpenBytes(const std::string &bytes, int32_t base = 0, const char *file = "a.zep")
     {
-        WriteBytes(dir.Path(file), bytes);
-        return ZEPArchive::Open(dir.Path(file).c_str(), base);
+        WriteBytes(dir.at(file), bytes);
+        return ZEPArchive::Open(dir.at(file).c_str(), base);
     }
 
     static std::string Read(ZEPArchive *archive, const char *name)
@@ -148,7 +148,7 @@ TEST_F(ArchiveTest, NoContainerFoundDoesNotOpen)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(OpenBytes(c.bytes), nullptr);
     }
-    EXPECT_EQ(ZEPArchive::Open(dir.Path("missing").c_str(), 0), nullptr);
+    EXPECT_EQ(ZEPArchive::Open(dir.at("missing").c_str(), 0), nullptr);
 }
 
 TEST_F(ArchiveTest, EmptyDirectoryOpensWithoutNames)
@@ -158,7 +158,7 @@ TEST_F(ArchiveTest, EmptyDirectoryOpensWithoutNames)
     EXPECT_EQ(archive->ResourceCount(), 0);
     ASSERT_EQ(Contents(archive).sources.size(), 1u);
     EXPECT_EQ(Newest(archive).file, nullptr);
-    EXPECT_EQ(Newest(archive).path, dir.Path("a.zep"));
+    EXPECT_EQ(Newest(archive).path, dir.at("a.zep"));
     delete archive;
 }
 
@@ -174,8 +174,8 @@ TEST_F(ArchiveTest, LaterContainerAndLaterRecordWin)
     RawContainer second;
     second.resources = {Plain("c", "third c"), RawResource{"b", "zz", 0, 2}};
     second.resources[1].filterCode = 0x0100;   // unpacks through the low-byte fallback
-    WriteBytes(dir.Path("b.zep"), "pad" + second.Bytes());
-    ASSERT_EQ(archive->AddContainer(dir.Path("b.zep").c_str(), 3), 1);
+    WriteBytes(dir.at("b.zep"), "pad" + second.Bytes());
+    ASSERT_EQ(archive->AddContainer(dir.at("b.zep").c_str(), 3), 1);
     EXPECT_EQ(Names(archive), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(Read(archive, "b"), "zz");
     EXPECT_EQ(archive->ResourceSize("b"), 2);
@@ -183,7 +183,7 @@ TEST_F(ArchiveTest, LaterContainerAndLaterRecordWin)
     EXPECT_EQ(Contents(archive).FindEntry("b")->source, &Newest(archive));
     EXPECT_EQ(Read(archive, "a"), "second a");
     EXPECT_EQ(Contents(archive).FindEntry("a")->source, Contents(archive).sources.front().get());
-    EXPECT_EQ(archive->AddContainer(dir.Path("missing").c_str()), 0);
+    EXPECT_EQ(archive->AddContainer(dir.at("missing").c_str()), 0);
     EXPECT_EQ(Names(archive).size(), 3u);
     delete archive;
 }
@@ -264,8 +264,8 @@ TEST_F(ArchiveTest, StreamSourceIsKeptOpenUntilTheArchiveEnds)
 {
     RawContainer container;
     container.resources = {Plain("a", "stream data"), Plain("b", "more")};
-    WriteBytes(dir.Path("s.zep"), "0123456789" + container.Bytes());
-    FILE *stream = fopen(dir.Path("s.zep").c_str(), "rb");
+    WriteBytes(dir.at("s.zep"), "0123456789" + container.Bytes());
+    FILE *stream = fopen(dir.at("s.zep").c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(fseek(stream, 10, SEEK_SET), 0);
     const int fd = fileno(stream);
@@ -291,16 +291,16 @@ TEST_F(ArchiveTest, StreamSourceIsKeptOpenUntilTheArchiveEnds)
 
 TEST_F(ArchiveTest, StreamWithoutContainerIsClosedLaterFailuresLeaveItOpen)
 {
-    WriteBytes(dir.Path("none"), "no container here");
-    FILE *stream = fopen(dir.Path("none").c_str(), "rb");
+    WriteBytes(dir.at("none"), "no container here");
+    FILE *stream = fopen(dir.at("none").c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     const int fd = fileno(stream);
     EXPECT_EQ(ZEPArchive::OpenStream(stream), nullptr);
     EXPECT_FALSE(DescriptorOpen(fd));
 
     // Magic present, directory unreadable: the stream stays the caller's.
-    WriteBytes(dir.Path("bad"), "ZEP3" + Le32(5000) + Le32(0));
-    stream = fopen(dir.Path("bad").c_str(), "rb");
+    WriteBytes(dir.at("bad"), "ZEP3" + Le32(5000) + Le32(0));
+    stream = fopen(dir.at("bad").c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ZEPArchive::OpenStream(stream), nullptr);
     EXPECT_EQ(fseek(stream, 0, SEEK_SET), 0);
@@ -337,12 +337,12 @@ TEST(ArchiveMerge, ManyNamesFollowTheMergeRules)
         for (const auto &record : *records)
             ASSERT_EQ(writer.Add(record.first.c_str(), reinterpret_cast<const unsigned char *>(record.second.data()),
                                  static_cast<int32_t>(record.second.size()), 0xFFFF), 1);
-        ASSERT_EQ(writer.WriteFile(dir.Path(records == &first ? "1.zep" : "2.zep").c_str()), 1);
+        ASSERT_EQ(writer.WriteFile(dir.at(records == &first ? "1.zep" : "2.zep").c_str()), 1);
     }
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("1.zep").c_str(), 0);
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("1.zep").c_str(), 0);
     ASSERT_NE(archive, nullptr);
     merge(first);
-    ASSERT_EQ(archive->AddContainer(dir.Path("2.zep").c_str()), 1);
+    ASSERT_EQ(archive->AddContainer(dir.at("2.zep").c_str()), 1);
     merge(second);
 
     std::vector<std::string> names;

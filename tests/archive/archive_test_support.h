@@ -1,5 +1,6 @@
-// Helpers for the archive tests: a scratch directory and a container
-// builder that can also lay out containers the writer never would.
+// Helpers for the archive tests: a container builder that can also lay out
+// containers the writer never would. The scratch directory and the byte
+// helpers are the whole suite's (tests/support/).
 #ifndef ARCHIVE_TEST_SUPPORT_H
 #define ARCHIVE_TEST_SUPPORT_H
 
@@ -7,23 +8,8 @@
 #include <string>
 #include <vector>
 
-// A directory under /tmp, removed with its contents when the object ends.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    std::string Path(const std::string &name) const { return path + "/" + name; }
-    const std::string &Root() const { return path; }
-
-private:
-    std::string path;
-};
-
-void WriteBytes(const std::string &path, const std::string &bytes);
-std::string ReadBytes(const std::string &path);
-
-std::string Le32(uint32_t value);
-std::string Le16(uint16_t value);
+#include "tests/support/byte_strings.h"
+#include "tests/support/scratch_dir.h"
 
 // One entry record and its resource record, both as they go to disk.
 struct RawResource {
@@ -42,14 +28,5 @@ struct RawContainer {
 
     std::string Bytes() const;
 };
-
-// A description turned into a test name: letters and digits, '_' elsewhere.
-std::string CaseName(const char *what);
-
-// The zlib stream compress() makes of the bytes.
-std::string Deflated(const std::string &input);
-
-// Pseudo-random bytes, the same for the same seed.
-std::string NoiseBytes(size_t length, uint32_t seed);
 
 #endif

@@ -55,8 +55,8 @@ protected:
 TEST_P(Untrusted, DefinedOutcome)
 {
     const UntrustedCase &c = GetParam();
-    WriteBytes(dir.Path("c.zep"), c.make());
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("c.zep").c_str(), 0);
+    WriteBytes(dir.at("c.zep"), c.make());
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("c.zep").c_str(), 0);
     ASSERT_EQ(archive != nullptr, c.opens);
     if (!archive)
         return;

@@ -61,7 +61,7 @@ TEST(Writer, WritesWhatTheReaderReadsBack)
     ASSERT_TRUE(AddAll(writer, resources));
     for (uint32_t directoryCode : {0xFFFFu, 0u, 1u}) {
         SCOPED_TRACE(directoryCode);
-        const std::string path = dir.Path("out.zep");
+        const std::string path = dir.at("out.zep");
         ASSERT_EQ(writer.WriteFile(path.c_str(), directoryCode), 1);
         ZEPArchive *archive = ZEPArchive::Open(path.c_str(), 0);
         ASSERT_NE(archive, nullptr);
@@ -76,11 +76,11 @@ TEST(Writer, OutputDependsOnlyOnTheResources)
     ZEPWriter first, second;
     ASSERT_TRUE(AddAll(first, SampleResources()));
     ASSERT_TRUE(AddAll(second, SampleResources()));
-    ASSERT_EQ(first.WriteFile(dir.Path("1").c_str()), 1);
-    ASSERT_EQ(second.WriteFile(dir.Path("2").c_str()), 1);
-    ASSERT_EQ(first.WriteFile(dir.Path("3").c_str()), 1);
-    EXPECT_TRUE(ReadBytes(dir.Path("1")) == ReadBytes(dir.Path("2")));
-    EXPECT_TRUE(ReadBytes(dir.Path("1")) == ReadBytes(dir.Path("3")));
+    ASSERT_EQ(first.WriteFile(dir.at("1").c_str()), 1);
+    ASSERT_EQ(second.WriteFile(dir.at("2").c_str()), 1);
+    ASSERT_EQ(first.WriteFile(dir.at("3").c_str()), 1);
+    EXPECT_TRUE(ReadBytes(dir.at("1")) == ReadBytes(dir.at("2")));
+    EXPECT_TRUE(ReadBytes(dir.at("1")) == ReadBytes(dir.at("3")));
 }
 
 TEST(Writer, StreamAtAnOffsetAndAppendedToAHost)
@@ -90,27 +90,27 @@ TEST(Writer, StreamAtAnOffsetAndAppendedToAHost)
     ZEPWriter writer;
     ASSERT_TRUE(AddAll(writer, resources));
 
-    FILE *f = fopen(dir.Path("offset").c_str(), "wb");
+    FILE *f = fopen(dir.at("offset").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("some leading bytes", f);
     ASSERT_EQ(writer.WriteStream(f), 1);
     fclose(f);
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("offset").c_str(), 18);
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("offset").c_str(), 18);
     ASSERT_NE(archive, nullptr);
     ExpectHolds(archive, resources);
     delete archive;
 
     const std::string host = "\x7f" "ELF pretend executable" + NoiseBytes(3000, 8);
-    WriteBytes(dir.Path("host"), host);
-    ASSERT_EQ(writer.AppendToFile(dir.Path("host").c_str()), 1);
-    EXPECT_EQ(ReadBytes(dir.Path("host")).substr(0, host.size()), host);
-    archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
+    WriteBytes(dir.at("host"), host);
+    ASSERT_EQ(writer.AppendToFile(dir.at("host").c_str()), 1);
+    EXPECT_EQ(ReadBytes(dir.at("host")).substr(0, host.size()), host);
+    archive = ZEPArchive::Open(dir.at("host").c_str(), 0);
     ASSERT_NE(archive, nullptr);
     // The first record follows the 12-byte header of a container at the host's end.
     EXPECT_EQ(archive->ResourceOffset(resources[0].name.c_str()), host.size() + 12);
     ExpectHolds(archive, resources);
     delete archive;
-    EXPECT_EQ(writer.AppendToFile(dir.Path("no such host").c_str()), 0);
+    EXPECT_EQ(writer.AppendToFile(dir.at("no such host").c_str()), 0);
 }
 
 TEST(Writer, RefusesWhatAContainerCannotHold)

@@ -31,19 +31,19 @@ protected:
     // Runs zep with the arguments (already shell-quoted) from the scratch directory.
     RunResult Zep(const std::string &arguments)
     {
-        const std::string command = "cd '" + dir.Root() + "' && " PROGRAM_LAUNCHER " '" ZEP_TOOL "' " + arguments + " >'" +
-                                    dir.Path(".out") + "' 2>'" + dir.Path(".err") + "'";
+        const std::string command = "cd '" + dir.path.string() + "' && " PROGRAM_LAUNCHER " '" ZEP_TOOL "' " + arguments + " >'" +
+                                    dir.at(".out") + "' 2>'" + dir.at(".err") + "'";
         const int status = std::system(command.c_str());
-        return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.Path(".out")),
-                         ReadBytes(dir.Path(".err"))};
+        return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.at(".out")),
+                         ReadBytes(dir.at(".err"))};
     }
 
     void Put(const std::string &name, const std::string &bytes)
     {
         const size_t slash = name.rfind('/');
         if (slash != std::string::npos)
-            Shell("mkdir -p '" + dir.Path(name.substr(0, slash)) + "'");
-        WriteBytes(dir.Path(name), bytes);
+            Shell("mkdir -p '" + dir.at(name.substr(0, slash)) + "'");
+        WriteBytes(dir.at(name), bytes);
     }
 
     ScratchDir dir;
@@ -87,7 +87,7 @@ TEST_F(ZepTool, CreateListExtractGivesBackTheSameBytes)
         const auto rows = Rows(listed.out);
         ASSERT_EQ(rows.size(), files.size() + 1);
         EXPECT_EQ(rows[0][0], "name");
-        ZEPArchive *archive = ZEPArchive::Open(dir.Path("out.zep").c_str(), 0);
+        ZEPArchive *archive = ZEPArchive::Open(dir.at("out.zep").c_str(), 0);
         ASSERT_NE(archive, nullptr);
         for (size_t i = 1; i < rows.size(); ++i) {
             const auto &row = rows[i];
@@ -103,18 +103,18 @@ TEST_F(ZepTool, CreateListExtractGivesBackTheSameBytes)
         }
         delete archive;
 
-        Shell("rm -rf '" + dir.Path("x") + "'");
+        Shell("rm -rf '" + dir.at("x") + "'");
         RunResult extracted = Zep("extract out.zep -C x");
         ASSERT_EQ(extracted.status, 0) << extracted.err;
         for (const auto &file : files)
-            EXPECT_TRUE(ReadBytes(dir.Path("x/" + file.first)) == file.second) << file.first;
+            EXPECT_TRUE(ReadBytes(dir.at("x/" + file.first)) == file.second) << file.first;
     }
 
     RunResult one = Zep("extract out.zep e many/d3/f3 -C only");
     ASSERT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(ReadBytes(dir.Path("only/many/d3/f3")), files["many/d3/f3"]);
+    EXPECT_EQ(ReadBytes(dir.at("only/many/d3/f3")), files["many/d3/f3"]);
     struct stat info;
-    EXPECT_NE(stat(dir.Path("only/big.bin").c_str(), &info), 0);
+    EXPECT_NE(stat(dir.at("only/big.bin").c_str(), &info), 0);
 }
 
 TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
@@ -127,8 +127,8 @@ TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
 
     RunResult appended = Zep("append host res.zep");
     ASSERT_EQ(appended.status, 0) << appended.err;
-    EXPECT_EQ(ReadBytes(dir.Path("host")).substr(0, host.size()), host);
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
+    EXPECT_EQ(ReadBytes(dir.at("host")).substr(0, host.size()), host);
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("host").c_str(), 0);
     ASSERT_NE(archive, nullptr);
     // The first record follows the 12-byte header of a container at the host's end.
     EXPECT_EQ(archive->ResourceOffset("a.txt"), host.size() + 12);
@@ -139,7 +139,7 @@ TEST_F(ZepTool, AppendedContainerOpensFromTheHostFile)
     delete[] bytes;
     delete archive;
     EXPECT_EQ(Zep("extract host a.txt -C out").status, 0);
-    EXPECT_EQ(ReadBytes(dir.Path("out/a.txt")), "resource a");
+    EXPECT_EQ(ReadBytes(dir.at("out/a.txt")), "resource a");
 }
 
 TEST_F(ZepTool, AppendingAgainKeepsEarlierResourcesAndRefusesAnArchiveHost)
@@ -153,7 +153,7 @@ TEST_F(ZepTool, AppendingAgainKeepsEarlierResourcesAndRefusesAnArchiveHost)
 
     ASSERT_EQ(Zep("append host one.zep").status, 0);
     ASSERT_EQ(Zep("append host two.zep").status, 0);
-    ZEPArchive *archive = ZEPArchive::Open(dir.Path("host").c_str(), 0);
+    ZEPArchive *archive = ZEPArchive::Open(dir.at("host").c_str(), 0);
     ASSERT_NE(archive, nullptr);
     for (const auto &expected : {std::make_pair("a.txt", "second a"), std::make_pair("b.txt", "first b")}) {
         int32_t size = 0;
@@ -165,11 +165,11 @@ TEST_F(ZepTool, AppendingAgainKeepsEarlierResourcesAndRefusesAnArchiveHost)
     delete archive;
 
     // A host that is itself an archive would never show what is appended.
-    const std::string before = ReadBytes(dir.Path("one.zep"));
+    const std::string before = ReadBytes(dir.at("one.zep"));
     RunResult refused = Zep("append one.zep two.zep");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(Rows(refused.err).size(), 1u) << refused.err;
-    EXPECT_EQ(ReadBytes(dir.Path("one.zep")), before);
+    EXPECT_EQ(ReadBytes(dir.at("one.zep")), before);
 }
 
 TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
@@ -178,17 +178,17 @@ TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
     const unsigned char byte = 'x';
     for (const char *name : {"../escape", "/tmp/zep-absolute-escape", "ok/../../escape2", "fine/inside"})
         ASSERT_EQ(writer.Add(name, &byte, 1, 0), 1);
-    ASSERT_EQ(writer.WriteFile(dir.Path("evil.zep").c_str()), 1);
-    Shell("mkdir -p '" + dir.Path("target") + "'");
+    ASSERT_EQ(writer.WriteFile(dir.at("evil.zep").c_str()), 1);
+    Shell("mkdir -p '" + dir.at("target") + "'");
 
     RunResult result = Zep("extract evil.zep -C target");
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(Rows(result.err).size(), 3u) << result.err;
     struct stat info;
-    EXPECT_NE(stat(dir.Path("escape").c_str(), &info), 0);
-    EXPECT_NE(stat(dir.Path("escape2").c_str(), &info), 0);
+    EXPECT_NE(stat(dir.at("escape").c_str(), &info), 0);
+    EXPECT_NE(stat(dir.at("escape2").c_str(), &info), 0);
     EXPECT_NE(stat("/tmp/zep-absolute-escape", &info), 0);
-    EXPECT_EQ(ReadBytes(dir.Path("target/fine/inside")), "x");
+    EXPECT_EQ(ReadBytes(dir.at("target/fine/inside")), "x");
 }
 
 // Links already in the target directory, planted where names of the archive
@@ -201,9 +201,9 @@ TEST_F(ZepTool, ExtractNeverWritesThroughSymbolicLinks)
     for (const char *name : refused)
         ASSERT_EQ(writer.Add(name, &byte, 1, 0), 1);
     ASSERT_EQ(writer.Add("real/plain", &byte, 1, 0), 1);
-    ASSERT_EQ(writer.WriteFile(dir.Path("links.zep").c_str()), 1);
+    ASSERT_EQ(writer.WriteFile(dir.at("links.zep").c_str()), 1);
     Put("outside.txt", "outside");
-    Shell("cd '" + dir.Root() + "' && mkdir -p other out/real && ln -s ../other out/link && "
+    Shell("cd '" + dir.path.string() + "' && mkdir -p other out/real && ln -s ../other out/link && "
           "ln -s ../outside.txt out/linkfile && ln -s ../../other out/real/deeper && "
           "ln -s ../../outside.txt out/real/deeplink");
 
@@ -215,14 +215,14 @@ TEST_F(ZepTool, ExtractNeverWritesThroughSymbolicLinks)
         EXPECT_NE(lines[i][0].find(std::string("refusing '") + refused[i] + "'"), std::string::npos) << result.err;
         EXPECT_NE(lines[i][0].find("symbolic link"), std::string::npos) << result.err;
     }
-    EXPECT_EQ(ReadBytes(dir.Path("outside.txt")), "outside");
+    EXPECT_EQ(ReadBytes(dir.at("outside.txt")), "outside");
     struct stat info;
-    EXPECT_NE(stat(dir.Path("other/escaped").c_str(), &info), 0);
-    EXPECT_EQ(ReadBytes(dir.Path("out/real/plain")), "x");
+    EXPECT_NE(stat(dir.at("other/escaped").c_str(), &info), 0);
+    EXPECT_EQ(ReadBytes(dir.at("out/real/plain")), "x");
 
     // Named one by one, the same.
     EXPECT_EQ(Zep("extract links.zep linkfile -C out").status, 1);
-    EXPECT_EQ(ReadBytes(dir.Path("outside.txt")), "outside");
+    EXPECT_EQ(ReadBytes(dir.at("outside.txt")), "outside");
 }
 
 // An entry announcing more than zep reads at once is refused in one line,
@@ -241,16 +241,16 @@ TEST_F(ZepTool, ResourcesBeyondTheLimitAreRefused)
     ASSERT_EQ(Rows(extracted.err).size(), 1u) << extracted.err;
     EXPECT_NE(extracted.err.find("'huge'"), std::string::npos) << extracted.err;
     EXPECT_NE(extracted.err.find("1610612736 bytes"), std::string::npos) << extracted.err;
-    EXPECT_EQ(ReadBytes(dir.Path("out/small")), "ok");
+    EXPECT_EQ(ReadBytes(dir.at("out/small")), "ok");
     struct stat info;
-    EXPECT_NE(stat(dir.Path("out/huge").c_str(), &info), 0);
+    EXPECT_NE(stat(dir.at("out/huge").c_str(), &info), 0);
 }
 
 TEST_F(ZepTool, FailuresAreOneLineAndNonZero)
 {
     Put("good", "good bytes");
     ASSERT_EQ(Zep("create good.zep good").status, 0);
-    std::string corrupt = ReadBytes(dir.Path("good.zep"));
+    std::string corrupt = ReadBytes(dir.at("good.zep"));
     corrupt[5] ^= 0x40;   // directory offset
     Put("corrupt.zep", corrupt);
     Put("notzep", "plain text");

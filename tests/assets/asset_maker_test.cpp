@@ -12,6 +12,7 @@
 
 #include "assets/indexed_image.h"
 #include "assets/tunnel_table.h"
+#include "picture_list.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -23,17 +24,6 @@ int runTool(const std::string &arguments)
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-struct PictureSize {
-    const char *name;
-    int width, height;
-};
-
-const PictureSize PICTURES[] = {
-    {"data/lenscirc.raw", 128, 128}, {"data/relukka.raw", 240, 320}, {"data/botto1.raw", 256, 256},
-    {"data/tub2.raw", 256, 256},     {"data/krid4.raw", 128, 128},   {"data/lentfire.raw", 256, 256},
-    {"data/endlogo.raw", 240, 320},
-};
 
 // Two run directories made by two separate runs of the tool.
 class AssetMakerTest : public ::testing::Test {
@@ -63,7 +53,7 @@ TEST_F(AssetMakerTest, TwoRunsWriteTheSameBytes)
     ASSERT_EQ(firstStatus, 0);
     ASSERT_EQ(secondStatus, 0);
     std::vector<std::string> files = {"pexavine.dat", "data/precalctube.dat"};
-    for (const PictureSize &picture : PICTURES)
+    for (const ListedPicture &picture : LISTED_PICTURES)
         files.push_back(picture.name);
     for (const std::string &file : files) {
         const std::vector<uint8_t> a = readFile(first->path / file);
@@ -75,7 +65,7 @@ TEST_F(AssetMakerTest, TwoRunsWriteTheSameBytes)
 TEST_F(AssetMakerTest, PicturesHaveTheSizesTheirScenesRead)
 {
     ASSERT_EQ(firstStatus, 0);
-    for (const PictureSize &picture : PICTURES) {
+    for (const ListedPicture &picture : LISTED_PICTURES) {
         const std::string path = (first->path / picture.name).string();
         IndexedImage *image = loadIndexedImage(path.c_str(), nullptr);
         ASSERT_NE(image, nullptr) << picture.name;
@@ -95,7 +85,7 @@ TEST_F(AssetMakerTest, ArchiveHoldsTheLooseFilesUnderTheSameNames)
     std::unique_ptr<ZEPArchive> archive(ZEPArchive::Open((first->path / "pexavine.dat").c_str(), 0));
     ASSERT_NE(archive, nullptr);
     std::vector<std::string> names = {"data/precalctube.dat"};
-    for (const PictureSize &picture : PICTURES)
+    for (const ListedPicture &picture : LISTED_PICTURES)
         names.push_back(picture.name);
     EXPECT_EQ(archive->ResourceCount(), static_cast<int32_t>(names.size()));
     for (const std::string &name : names) {
@@ -117,7 +107,7 @@ TEST(AssetMakerPreview, WritesAPngOfEachPictureAndASheet)
 {
     ScratchDir scratch(false);
     ASSERT_EQ(runTool("--preview " + scratch.path.string()), 0);
-    for (const PictureSize &picture : PICTURES) {
+    for (const ListedPicture &picture : LISTED_PICTURES) {
         const std::string name = std::filesystem::path(picture.name).stem().string() + ".png";
         const std::vector<uint8_t> png = readFile(scratch.path / name);
         ASSERT_GE(png.size(), 24u) << name;

@@ -16,6 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import expect  # noqa: E402
 from screenshot import Screenshot  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
@@ -29,17 +30,14 @@ exec sleep 1000
 # that fills the whole frame.
 FULL_PICTURE_AT = 14.0
 
-RUN_FILES = ["pexavine.dat", "music.mp3", "data/precalctube.dat"] + [
-    "data/%s.raw" % p for p in ("lenscirc", "relukka", "botto1", "tub2", "krid4", "lentfire", "endlogo")]
+PICTURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pictures.txt")
+with open(PICTURE_LIST) as listed:
+    PICTURES = [line.split()[0] for line in listed if line.split() and not line.startswith("#")]
+RUN_FILES = ["pexavine.dat", "music.mp3", "data/precalctube.dat"] + PICTURES
 INSTALLED_FILES = ["bin/pexavine", "bin/pexavine-capture", "bin/zep", "libexec/pexavine/pexavine",
                    "share/applications/pexavine.desktop", "share/icons/hicolor/128x128/apps/pexavine.png",
                    "share/man/man6/pexavine.6.gz", "share/man/man1/pexavine-capture.1.gz",
                    "share/man/man1/zep.1.gz"] + ["share/pexavine/" + f for f in RUN_FILES]
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def run(args, **kwargs):

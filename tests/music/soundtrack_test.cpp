@@ -175,15 +175,10 @@ TEST_F(SoundtrackTest, EndsFadedOutBeforeTheDemoCloses)
     EXPECT_LT(rmsDb(99200, 99600), rmsDb(96700, 97700) - 20.0);
 }
 
-// The building blocks, against the library's own functions.
-TEST(SoundtrackDsp, SineDecayAndPitchesMatchTheMaths)
+// The building blocks, against the library's own functions. The sines and
+// exponentials have a test of their own (tests/tools/fixed_maths_test.cpp).
+TEST(SoundtrackDsp, PitchesMatchTheMaths)
 {
-    for (double turns : {-1.3, -0.25, 0.0, 0.1, 0.25, 0.4, 0.5, 0.77, 3.9}) {
-        EXPECT_NEAR(music::sinTurns(turns), std::sin(2.0 * M_PI * turns), 1e-9) << turns;
-        EXPECT_NEAR(music::cosTurns(turns), std::cos(2.0 * M_PI * turns), 1e-9) << turns;
-    }
-    for (double x : {0.0, 0.01, 0.5, 1.0, 4.0, 20.0})
-        EXPECT_NEAR(music::expNeg(x), std::exp(-x), 1e-12 + 1e-10 * std::exp(-x)) << x;
     const struct {
         int note;
         double hz;

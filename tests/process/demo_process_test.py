@@ -12,6 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import expect  # noqa: E402
 from screenshot import Screenshot  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
@@ -60,11 +61,6 @@ def finish(demo, timeout):
         demo.communicate()
         raise AssertionError("the demo did not end within %d s" % timeout)
     return demo.returncode, out, err
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def ends_by_input(options, action, misplaced=False):

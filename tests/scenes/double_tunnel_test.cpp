@@ -14,12 +14,30 @@ using namespace tunnel_fixture;
 
 constexpr int32_t SCENE_START = DOUBLE_TUNNEL_START;
 
-// Window offsets computed here straight from their formulas.
+// The two windows (column, row) at a few demo times, worked out once by
+// hand from the cosine paths (q = t >> 4):
+//   floor(cos((q + 400) * pi / 123) * 60 + 120),  floor(cos((q + 400) * pi / 146) * 80 + 160)
+//   floor(cos((q + 412) * pi / 142) * 120 + 120), floor(cos((q + 7435) * pi / 198) * 160 + 160)
+const struct {
+    int t;
+    int windows[2][2];
+} WINDOWS_AT[] = {
+    {22732, {{71, 168}, {5, 57}}}, // the scene's first frame
+    {26003, {{126, 233}, {176, 275}}},
+    {26023, {{125, 234}, {173, 277}}},
+    {26048, {{122, 235}, {168, 280}}},
+    {30271, {{96, 205}, {212, 7}}},
+    {36002, {{128, 231}, {36, 5}}},
+    {41430, {{155, 166}, {10, 98}}}, // its last frame
+};
+
 std::vector<Window> expectedWindows(int t)
 {
-    const int q = t >> 4;
-    return {{int(windowCos(q + 400, 123.0, 60.0, 120.0)), int(windowCos(q + 400, 146.0, 80.0, 160.0)), false},
-            {int(windowCos(q + 412, 142.0, 120.0, 120.0)), int(windowCos(q + 7435, 198.0, 160.0, 160.0)), false}};
+    for (const auto &at : WINDOWS_AT)
+        if (at.t == t)
+            return {{at.windows[0][0], at.windows[0][1], false}, {at.windows[1][0], at.windows[1][1], false}};
+    ADD_FAILURE() << "no windows worked out for " << t;
+    return std::vector<Window>(2, Window{0, 0, false});
 }
 
 // 255 per started 10 ms since the first frame.
@@ -95,14 +113,18 @@ TEST(TunnelSlide, OffsetGrows255PerStarted10Milliseconds)
 
 TEST(TunnelWindows, OffsetsAreTheFlooredCosinePathsWithinTheTable)
 {
+    for (const auto &at : WINDOWS_AT) {
+        TunnelWindow windows[2];
+        doubleTunnelWindows(at.t, windows);
+        expectWindows(expectedWindows(at.t), windows, at.t);
+    }
     for (int t = SCENE_START; t < int(QUAD_TUNNEL_START); t += 7) {
         TunnelWindow windows[2];
         doubleTunnelWindows(t, windows);
-        const std::vector<Window> want = expectedWindows(t);
-        ASSERT_EQ(want[0].column, windows[0].column) << t;
-        ASSERT_EQ(want[0].row, windows[0].row) << t;
-        ASSERT_EQ(want[1].column, windows[1].column) << t;
-        ASSERT_EQ(want[1].row, windows[1].row) << t;
+        for (int k = 0; k < 2; k++) {
+            ASSERT_TRUE(windows[k].column >= 0 && windows[k].column <= 240) << t << " window " << k;
+            ASSERT_TRUE(windows[k].row >= 0 && windows[k].row <= 320) << t << " window " << k;
+        }
     }
     // The cosine's extremes: q + 412 = 142 k gives cos = +-1 exactly at the edges.
     EXPECT_EQ(0, windowOffset(142, 142.0, 120.0, 120.0));

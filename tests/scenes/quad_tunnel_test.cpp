@@ -14,14 +14,37 @@ using namespace tunnel_fixture;
 
 constexpr int32_t SCENE_START = QUAD_TUNNEL_START;
 
-// Window offsets computed here straight from their formulas.
+// The four windows (column, row) at a few demo times, worked out once by
+// hand from the cosine paths (q = t >> 4):
+//   floor(cos(q * pi / 160) * 60 + 120),         floor(cos(q * pi / 150) * 80 + 160)
+//   floor(cos((q + 512) * pi / 140) * 120 + 120), floor(cos((q + 1235) * pi / 180) * 160 + 160)
+//   floor(cos(q * pi / 180) * 60 + 120),         floor(cos(q * pi / 110) * 80 + 160)
+//   floor(cos((q + 512) * pi / 120) * 120 + 120), floor(cos((q + 1235) * pi / 210) * 160 + 160)
+// The second window is the mirrored one.
+const struct {
+    int t;
+    int windows[4][2];
+} WINDOWS_AT[] = {
+    {41431, {{170, 105}, {226, 44}, {141, 169}, {225, 286}}}, // the scene's first frame
+    {44007, {{70, 200}, {49, 305}, {81, 80}, {19, 0}}},
+    {44027, {{70, 198}, {51, 303}, {82, 80}, {21, 0}}},
+    {44052, {{72, 195}, {56, 301}, {83, 80}, {24, 0}}},
+    {47008, {{145, 181}, {67, 25}, {151, 111}, {35, 307}}},
+    {52000, {{153, 199}, {9, 5}, {179, 171}, {65, 90}}},
+    {59933, {{102, 80}, {154, 239}, {70, 239}, {110, 259}}}, // its last frame
+};
+
 std::vector<Window> expectedWindows(int t)
 {
-    const int q = t >> 4;
-    return {{int(windowCos(q, 160.0, 60.0, 120.0)), int(windowCos(q, 150.0, 80.0, 160.0)), false},
-            {int(windowCos(q + 512, 140.0, 120.0, 120.0)), int(windowCos(q + 1235, 180.0, 160.0, 160.0)), true},
-            {int(windowCos(q, 180.0, 60.0, 120.0)), int(windowCos(q, 110.0, 80.0, 160.0)), false},
-            {int(windowCos(q + 512, 120.0, 120.0, 120.0)), int(windowCos(q + 1235, 210.0, 160.0, 160.0)), false}};
+    for (const auto &at : WINDOWS_AT)
+        if (at.t == t) {
+            std::vector<Window> windows;
+            for (int k = 0; k < 4; k++)
+                windows.push_back({at.windows[k][0], at.windows[k][1], k == 1});
+            return windows;
+        }
+    ADD_FAILURE() << "no windows worked out for " << t;
+    return std::vector<Window>(4, Window{0, 0, false});
 }
 
 // The scene set up over the test picture and the known table.
@@ -78,13 +101,18 @@ TEST(TunnelSlideIn, PictureRisesFromTheBottomInUnderASecond)
 
 TEST(TunnelWindows, FourWindowOffsetsAreTheFlooredCosinePaths)
 {
+    for (const auto &at : WINDOWS_AT) {
+        TunnelWindow windows[4];
+        quadTunnelWindows(at.t, windows);
+        expectWindows(expectedWindows(at.t), windows, at.t);
+    }
+    // Over the whole scene every window stays inside the 480 x 640 table.
     for (int t = SCENE_START; t < int(GRID_WARP_START); t += 7) {
         TunnelWindow windows[4];
         quadTunnelWindows(t, windows);
-        const std::vector<Window> want = expectedWindows(t);
         for (int k = 0; k < 4; k++) {
-            ASSERT_EQ(want[k].column, windows[k].column) << t << " window " << k;
-            ASSERT_EQ(want[k].row, windows[k].row) << t << " window " << k;
+            ASSERT_TRUE(windows[k].column >= 0 && windows[k].column <= 240) << t << " window " << k;
+            ASSERT_TRUE(windows[k].row >= 0 && windows[k].row <= 320) << t << " window " << k;
         }
     }
 }

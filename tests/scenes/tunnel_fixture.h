@@ -16,6 +16,7 @@
 
 #include "assets/tunnel_table.h"
 #include "runtime/state.h"
+#include "scenes/tunnel_common.h"
 #include "tests/support/picture_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
@@ -58,16 +59,20 @@ inline uint16_t readEntry(const uint8_t *table, int c, int r)
     return uint16_t(p[0] | p[1] << 8);
 }
 
-inline double windowCos(int argument, double divisor, double amplitude, double centre)
-{
-    return std::floor(std::cos(double(argument) * 3.141592653589793 / divisor) * amplitude + centre);
-}
-
 // One window as the test sees it: where it lies and whether it is mirrored.
 struct Window {
     int column, row;
     bool mirrored;
 };
+
+// The scene's windows at demo time t against the ones worked out for it.
+inline void expectWindows(const std::vector<Window> &want, const TunnelWindow *got, int t)
+{
+    for (size_t k = 0; k < want.size(); k++) {
+        EXPECT_EQ(want[k].column, got[k].column) << t << " window " << k;
+        EXPECT_EQ(want[k].row, got[k].row) << t << " window " << k;
+    }
+}
 
 // Index buffer byte 240y + x computed directly, pixel by pixel.
 inline std::vector<uint8_t> slowFrame(const uint8_t *table, const std::vector<uint8_t> &texels,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/state.h"
+#include "tests/support/byte_strings.h"
 #include "tests/support/picture_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_surface.h"
@@ -22,15 +23,7 @@ namespace warp_fixture {
 // often enough that a texel read one step off shows.
 inline std::vector<uint8_t> scatteredBytes(size_t count, uint32_t seed)
 {
-    std::vector<uint8_t> bytes(count);
-    uint32_t state = seed;
-    for (uint8_t &byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
+    return xorshiftBytes(count, seed);
 }
 
 // 6-bit colours that spread over every channel's range, including the

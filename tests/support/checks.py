@@ -1,4 +1,6 @@
-"""Checks that note a failure and go on, so one run reports every fault."""
+"""The checks of the Python test programs: `check` notes a failure and goes
+on, so one run reports every fault; `expect` stops the case at once, for a
+fault that leaves nothing after it worth checking."""
 
 failures = []
 
@@ -8,3 +10,8 @@ def check(condition, message):
         failures.append(message)
         print("FAIL: " + message)
     return condition
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)

@@ -36,6 +36,8 @@ struct ScratchDir {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
+    // The path of `name` in the directory, as a string.
+    std::string at(const std::string &name) const { return (path / name).string(); }
 };
 
 inline void writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)

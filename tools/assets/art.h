@@ -1,4 +1,5 @@
-// The pictures and tables the asset maker writes. Each is made in code,
+// The pictures and tables the asset maker writes (data/pictures.txt names
+// the pictures and their makers). Each is made in code,
 // deterministically: the same bytes on every run and every machine.
 #pragma once
 

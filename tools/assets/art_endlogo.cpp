@@ -144,20 +144,24 @@ void makePalette(art::Picture &p)
                       {255, 63, 63, 52}});
 }
 
-} // namespace
+// Where the word stands: its strokes, the top of its capitals and the
+// middle of the halo behind it.
+struct WordLayout {
+    std::vector<Segment> segments;
+    double capTop, centreX, centreY;
+};
 
-art::Picture makeEndLogo()
+WordLayout layOutWord(const char *word)
 {
-    art::Picture p(WIDTH, HEIGHT);
-    makePalette(p);
-
-    const char *word = "Pexavine";
     const double capTop = BASELINE - art::GLYPH_BASELINE * CELL_H;
     const double left = (WIDTH - wordWidth(word)) / 2.0;
-    const std::vector<Segment> segments = wordSegments(word, left, capTop);
-    const double centreX = WIDTH / 2.0, centreY = BASELINE - 20.0;
+    return WordLayout{wordSegments(word, left, capTop), capTop, WIDTH / 2.0, BASELINE - 20.0};
+}
 
-    // A few faint stars in the upper sky, fixed by the seed.
+// A few faint stars in the upper sky, fixed by the seed: the sky level each
+// pixel gains.
+std::vector<double> starLevels()
+{
     std::vector<double> stars(size_t(WIDTH) * HEIGHT, 0.0);
     art::Rng rng(0x5EC0DE);
     for (int i = 0; i < 80; i++) {
@@ -173,63 +177,90 @@ art::Picture makeEndLogo()
             stars[size_t(y + k) * WIDTH + x] = stars[size_t(y - k) * WIDTH + x] = ray;
         }
     }
+    return stars;
+}
 
-    for (int y = 0; y < HEIGHT; y++) {
-        for (int x = 0; x < WIDTH; x++) {
-            const double px = x + 0.5, py = y + 0.5;
-            const Nearest near = nearestOf(segments, px, py);
+// The sky: dark at the top, warming towards the horizon, dark below.
+double skyLevel(double py)
+{
+    if (py < FLOOR_Y)
+        return 4.0 + 20.0 * (py / FLOOR_Y) * (py / FLOOR_Y);
+    return 20.0 * fixedmath::expNeg((py - FLOOR_Y) / 40.0) + 3.0;
+}
 
-            if (near.distance < TUBE_RADIUS) {
-                const double normalY = near.dy / TUBE_RADIUS;
-                p.at(x, y) = chromeIndex((py - capTop) / (art::GLYPH_BASELINE * CELL_H), normalY);
-                continue;
-            }
-            if (near.distance < TUBE_RADIUS + 1.1) {
-                p.at(x, y) = SKY_FIRST; // a dark rim keeps the chrome off the glow
-                continue;
-            }
+// The level gains light in the order the layers lie on top of each other;
+// each step adds to the level it is given, so the sums round as they always
+// have and the picture keeps its bytes.
 
-            // The sky: dark at the top, warming towards the horizon, dark below.
-            double level;
-            if (py < FLOOR_Y)
-                level = 4.0 + 20.0 * (py / FLOOR_Y) * (py / FLOOR_Y);
-            else
-                level = 20.0 * art::expNeg((py - FLOOR_Y) / 40.0) + 3.0;
-            level += stars[size_t(y) * WIDTH + x];
-            // A halo behind the word and the glow around its strokes.
-            const double hx = (px - centreX) / 110.0, hy = (py - centreY) / 60.0;
-            level += 16.0 * art::expNeg(hx * hx + hy * hy);
-            level += 46.0 * art::expNeg((near.distance - TUBE_RADIUS) / 5.0);
+// A halo behind the word, the glow around its strokes and the horizon line,
+// brightest under the word's middle.
+double addGlowAndHorizon(double level, const WordLayout &word, double px, double py,
+                         double strokeDistance)
+{
+    const double hx = (px - word.centreX) / 110.0, hy = (py - word.centreY) / 60.0;
+    level += 16.0 * fixedmath::expNeg(hx * hx + hy * hy);
+    level += 46.0 * fixedmath::expNeg((strokeDistance - TUBE_RADIUS) / 5.0);
 
-            // The horizon line, brightest under the word's middle.
-            const double fx = (px - centreX) / 95.0;
-            const double lineFade = art::expNeg(fx * fx * fx * fx);
-            level += 70.0 * lineFade * art::expNeg(std::fabs(py - FLOOR_Y) / 1.2);
-            level += 18.0 * lineFade * art::expNeg(std::fabs(py - FLOOR_Y) / 8.0);
+    const double fx = (px - word.centreX) / 95.0;
+    const double lineFade = fixedmath::expNeg(fx * fx * fx * fx);
+    level += 70.0 * lineFade * fixedmath::expNeg(std::fabs(py - FLOOR_Y) / 1.2);
+    level += 18.0 * lineFade * fixedmath::expNeg(std::fabs(py - FLOOR_Y) / 8.0);
+    return level;
+}
 
-            // Below the line, a floor grid running to the horizon and the
-            // word mirrored in it, fading with depth.
-            if (py > FLOOR_Y) {
-                const double below = py - FLOOR_Y;
-                const double spread = 0.3 * below; // column spacing at this row
-                const double u = (px - centreX) / spread;
-                const double columnDistance = std::fabs(u - std::floor(u + 0.5)) * spread;
-                const double rowDepth = 420.0 / below;
-                const double lineRow = FLOOR_Y + 420.0 / std::floor(rowDepth + 0.5);
-                const double grid = art::clampUnit(1.0 - columnDistance / 0.9) +
-                                    art::clampUnit(1.0 - std::fabs(py - lineRow) / 0.9);
-                level += 24.0 * art::clampUnit(grid) * art::clampUnit((below - 3.0) / 60.0);
+// Below the line, a floor grid running to the horizon and the word mirrored
+// in it, fading with depth.
+double addFloor(double level, const WordLayout &word, double px, double py)
+{
+    const double below = py - FLOOR_Y;
+    const double spread = 0.3 * below; // column spacing at this row
+    const double u = (px - word.centreX) / spread;
+    const double columnDistance = std::fabs(u - std::floor(u + 0.5)) * spread;
+    const double rowDepth = 420.0 / below;
+    const double lineRow = FLOOR_Y + 420.0 / std::floor(rowDepth + 0.5);
+    const double grid = art::clampUnit(1.0 - columnDistance / 0.9) +
+                        art::clampUnit(1.0 - std::fabs(py - lineRow) / 0.9);
+    level += 24.0 * art::clampUnit(grid) * art::clampUnit((below - 3.0) / 60.0);
 
-                const double mirrorY = 2.0 * FLOOR_Y - py;
-                const double depth = art::expNeg((py - FLOOR_Y) / 22.0);
-                const Nearest mirrored = nearestOf(segments, px, mirrorY);
-                if (mirrored.distance < TUBE_RADIUS)
-                    level += 42.0 * depth;
-                else
-                    level += 20.0 * depth * art::expNeg((mirrored.distance - TUBE_RADIUS) / 4.0);
-            }
-            p.at(x, y) = skyIndex(level, x, y);
-        }
-    }
+    const double mirrorY = 2.0 * FLOOR_Y - py;
+    const double depth = fixedmath::expNeg((py - FLOOR_Y) / 22.0);
+    const Nearest mirrored = nearestOf(word.segments, px, mirrorY);
+    if (mirrored.distance < TUBE_RADIUS)
+        level += 42.0 * depth;
+    else
+        level += 20.0 * depth * fixedmath::expNeg((mirrored.distance - TUBE_RADIUS) / 4.0);
+    return level;
+}
+
+// Palette index of pixel (x, y): the chrome of a tube, its dark rim, or the
+// sky with everything that lights it.
+uint8_t logoPixel(const WordLayout &word, const std::vector<double> &stars, int x, int y)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const Nearest near = nearestOf(word.segments, px, py);
+    if (near.distance < TUBE_RADIUS)
+        return chromeIndex((py - word.capTop) / (art::GLYPH_BASELINE * CELL_H), near.dy / TUBE_RADIUS);
+    if (near.distance < TUBE_RADIUS + 1.1)
+        return SKY_FIRST; // a dark rim keeps the chrome off the glow
+
+    double level = skyLevel(py);
+    level += stars[size_t(y) * WIDTH + x];
+    level = addGlowAndHorizon(level, word, px, py, near.distance);
+    if (py > FLOOR_Y)
+        level = addFloor(level, word, px, py);
+    return skyIndex(level, x, y);
+}
+
+} // namespace
+
+art::Picture makeEndLogo()
+{
+    art::Picture p(WIDTH, HEIGHT);
+    makePalette(p);
+    const WordLayout word = layOutWord("Pexavine");
+    const std::vector<double> stars = starLevels();
+    for (int y = 0; y < HEIGHT; y++)
+        for (int x = 0; x < WIDTH; x++)
+            p.at(x, y) = logoPixel(word, stars, x, y);
     return p;
 }

@@ -148,7 +148,7 @@ std::vector<uint8_t> makeTunnelTable()
         for (int c = 0; c < columns; c++) {
             const double dx = c - 240.0, dy = r - 320.0;
             const double distance = std::sqrt(dx * dx + dy * dy + softening * softening);
-            const int column = static_cast<int>(std::floor(art::angleTurns(dx, dy) * SIZE)) & 255;
+            const int column = static_cast<int>(std::floor(fixedmath::angleTurns(dx, dy) * SIZE)) & 255;
             const int row = static_cast<int>(depth / distance) & 255;
             const size_t at = (static_cast<size_t>(r) * columns + c) * 2;
             table[at] = static_cast<uint8_t>(column);

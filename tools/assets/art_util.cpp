@@ -49,20 +49,6 @@ double Rng::unit()
 
 namespace {
 
-const double PI = 3.141592653589793;
-
-// sin(x) for x in [-pi/2, pi/2] by its Taylor series to x^15.
-double sinSeries(double x)
-{
-    const double x2 = x * x;
-    double term = x, sum = x;
-    for (int n = 1; n <= 7; n++) {
-        term = -term * x2 / ((2 * n) * (2 * n + 1));
-        sum += term;
-    }
-    return sum;
-}
-
 // Lattice value at integer point (i, j), wrapped by the period.
 double lattice(int i, int j, int period, uint32_t seed)
 {
@@ -80,71 +66,6 @@ double smooth(double t)
 }
 
 } // namespace
-
-double sinTurns(double turns)
-{
-    double t = turns - std::floor(turns); // 0..1
-    // Fold into [-1/4, 1/4] turn, where the series is accurate.
-    if (t > 0.75)
-        t -= 1.0;
-    else if (t > 0.25)
-        t = 0.5 - t;
-    return sinSeries(t * 2.0 * PI);
-}
-
-double cosTurns(double turns)
-{
-    return sinTurns(turns + 0.25);
-}
-
-double angleTurns(double x, double y)
-{
-    if (x == 0.0 && y == 0.0)
-        return 0.0;
-    // atan on [0, 1] by its series after two argument halvings, then the octant.
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    const bool swap = ay > ax;
-    double z = swap ? ax / ay : ay / ax; // 0..1
-    // Halve twice: atan(z) = 2 atan(z / (1 + sqrt(1 + z^2))).
-    for (int k = 0; k < 2; k++)
-        z = z / (1.0 + std::sqrt(1.0 + z * z));
-    const double z2 = z * z;
-    double term = z, sum = z;
-    for (int n = 1; n <= 12; n++) {
-        term = -term * z2;
-        sum += term / (2 * n + 1);
-    }
-    double a = 4.0 * sum / (2.0 * PI); // turns, 0..1/8
-    if (swap)
-        a = 0.25 - a;
-    if (x < 0)
-        a = 0.5 - a;
-    if (y < 0)
-        a = 1.0 - a;
-    return a >= 1.0 ? a - 1.0 : a;
-}
-
-double expNeg(double x)
-{
-    if (x <= 0.0)
-        return 1.0;
-    if (x > 700.0)
-        return 0.0;
-    // Halve until small, sum the series, then square back.
-    int halvings = 0;
-    while (x > 0.5) {
-        x *= 0.5;
-        halvings++;
-    }
-    double term = 1.0, sum = 1.0;
-    for (int n = 1; n <= 16; n++) {
-        term = -term * x / n;
-        sum += term;
-    }
-    for (int k = 0; k < halvings; k++)
-        sum *= sum;
-    return sum;
-}
 
 double tileNoise(double x, double y, int period, uint32_t seed)
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/common/fixed_maths.h"
+
 namespace art {
 
 // An 8-bit picture with a palette of 6-bit red, green, blue intensities.
@@ -39,17 +41,6 @@ struct Rng {
     int range(int n);   // 0..n-1
     double unit();      // [0, 1)
 };
-
-// Sine and cosine of an angle in turns (1.0 is a full turn), from a fixed
-// polynomial: about 1e-9 accurate, identical on every machine.
-double sinTurns(double turns);
-double cosTurns(double turns);
-
-// Angle of (x, y) in turns, 0..1, counter-clockwise from the +x axis.
-double angleTurns(double x, double y);
-
-// exp(-x) for x >= 0 from a fixed series, identical on every machine.
-double expNeg(double x);
 
 // Smooth value noise in 0..1 that tiles with the given integer period
 // (in lattice cells) in both directions.

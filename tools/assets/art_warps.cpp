@@ -39,7 +39,7 @@ double flowerDistance(double x, double y)
 {
     const double cx = MOTIF / 2.0 - std::fabs(x), cy = MOTIF / 2.0 - std::fabs(y);
     const double r = std::sqrt(cx * cx + cy * cy);
-    const double petals = art::cosTurns(8.0 * art::angleTurns(cx, cy));
+    const double petals = fixedmath::cosTurns(8.0 * fixedmath::angleTurns(cx, cy));
     return r - (11.0 + 3.0 * petals);
 }
 

@@ -15,7 +15,7 @@ struct NamedPicture {
 
 constexpr const char *TUNNEL_TABLE_NAME = "data/precalctube.dat";
 
-// The seven pictures, always in the same order.
+// The pictures of data/pictures.txt, in its order.
 std::vector<NamedPicture> makePictures();
 
 // Writes DIR/data/<picture>.raw, DIR/data/precalctube.dat and DIR/pexavine.dat

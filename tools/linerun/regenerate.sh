@@ -7,7 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-${CXX:-c++} -std=c++17 -O1 -Wall -Wextra -I"$root" -o "$work/linerun_convert" "$here/linerun_convert.cpp"
+${CXX:-c++} -std=c++17 -O1 -Wall -Wextra -I"$root" -o "$work/linerun_convert" \
+    "$here/linerun_convert.cpp" "$here/linerun_drawing.cpp"
 "$work/linerun_convert" "$work/line_run_pictures.h" \
     lineRunGrapes="$here/grapes.txt" \
     lineRunMonogram="$here/monogram.txt"

@@ -4,44 +4,9 @@
 
 namespace music {
 
-double sinTurns(double x)
-{
-    x -= std::floor(x); // 0..1
-    if (x > 0.5)
-        x -= 1.0; // -0.5..0.5
-    if (x > 0.25)
-        x = 0.5 - x;
-    else if (x < -0.25)
-        x = -0.5 - x; // -0.25..0.25: a quarter turn either way
-    const double r = x * (2.0 * PI);
-    const double r2 = r * r;
-    // Taylor series to r^13: below 1e-9 off over a quarter turn.
-    return r * (1.0 - r2 / 6.0 * (1.0 - r2 / 20.0 * (1.0 - r2 / 42.0 * (1.0 - r2 / 72.0 *
-               (1.0 - r2 / 110.0 * (1.0 - r2 / 156.0))))));
-}
-
-double expNeg(double x)
-{
-    if (x <= 0.0)
-        return 1.0;
-    if (x > 80.0)
-        return 0.0;
-    int halvings = 0;
-    while (x > 0.125) {
-        x *= 0.5;
-        ++halvings;
-    }
-    // e^x for small x, then squared back up.
-    double e = 1.0 + x * (1.0 + x / 2.0 * (1.0 + x / 3.0 * (1.0 + x / 4.0 * (1.0 + x / 5.0 *
-               (1.0 + x / 6.0 * (1.0 + x / 7.0))))));
-    while (halvings-- > 0)
-        e *= e;
-    return 1.0 / e;
-}
-
 double decayFactor(double seconds)
 {
-    return expNeg(1.0 / (seconds * SAMPLE_RATE));
+    return fixedmath::expNegShort(1.0 / (seconds * SAMPLE_RATE));
 }
 
 double noteFrequency(int note)
@@ -78,7 +43,7 @@ double centsRatio(double cents)
 {
     // 2^(c/1200) = e^(c * ln2 / 1200), fine for a few tens of cents.
     const double x = cents * (0.6931471805599453 / 1200.0);
-    return x >= 0.0 ? 1.0 / expNeg(x) : expNeg(-x);
+    return x >= 0.0 ? 1.0 / fixedmath::expNegShort(x) : fixedmath::expNegShort(-x);
 }
 
 // Band-limiting correction of a unit step at phase 0 (polynomial BLEP).
@@ -113,7 +78,7 @@ void Filter::set(double cutoffHz, double resonance)
     double turns = cutoffHz / SAMPLE_RATE * 0.5; // tan(pi f / fs) = tan(turns * 2 pi)
     if (turns > 0.24)
         turns = 0.24;
-    g = sinTurns(turns) / cosTurns(turns);
+    g = fixedmath::sinTurnsShort(turns) / fixedmath::cosTurnsShort(turns);
     k = 2.0 - 2.0 * resonance;
     if (k < 0.05)
         k = 0.05;
@@ -137,7 +102,7 @@ double Filter::process(double input)
 
 void OnePole::set(double cutoffHz)
 {
-    a = 1.0 - expNeg(2.0 * PI * cutoffHz / SAMPLE_RATE);
+    a = 1.0 - fixedmath::expNegShort(2.0 * PI * cutoffHz / SAMPLE_RATE);
 }
 
 } // namespace music

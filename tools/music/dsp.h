@@ -5,17 +5,12 @@
 
 #include <cstdint>
 
+#include "runtime/pi.h"
+#include "tools/common/fixed_maths.h"
+
 namespace music {
 
 constexpr int SAMPLE_RATE = 44100;
-constexpr double PI = 3.14159265358979323846;
-
-// Sine of x turns (one turn = 2 pi), from a fixed polynomial.
-double sinTurns(double x);
-inline double cosTurns(double x) { return sinTurns(x + 0.25); }
-
-// e to the power -x for x >= 0.
-double expNeg(double x);
 
 // Per-sample factor of an exponential decay with time constant `seconds`.
 double decayFactor(double seconds);
@@ -61,7 +56,7 @@ struct Oscillator {
         if (phase >= 1.0)
             phase -= 1.0;
     }
-    double sine() const { return sinTurns(phase); }
+    double sine() const { return fixedmath::sinTurnsShort(phase); }
     double saw() const;
     double pulse(double width) const;
     double triangle() const { return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; }

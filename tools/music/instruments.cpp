@@ -336,7 +336,7 @@ void fluteNote(Mix &mix, long at, long length, int note, double velocity)
         if (i >= length)
             tail *= tailDecay;
         breathBand.process(breath.next());
-        const double tone = osc.sine() + 0.25 * osc.triangle() + 0.12 * sinTurns(2.0 * osc.phase);
+        const double tone = osc.sine() + 0.25 * osc.triangle() + 0.12 * fixedmath::sinTurnsShort(2.0 * osc.phase);
         const double s = (tone + 0.3 * breathBand.band) * tail * velocity * attackGain(i, attack);
         mix.dry.add(at + i, s, s);
         mix.echo.add(at + i, 0.5 * s, 0.5 * s);
@@ -357,7 +357,7 @@ void bellNote(Mix &mix, long at, int note, double velocity, double pan)
     const double ampDecay = decayFactor(0.7), indexDecay = decayFactor(0.25);
     const Pan p(pan);
     for (long i = 0; i < length; ++i) {
-        const double s = sinTurns(carrier.phase + 0.35 * index * modulator.sine()) * amp *
+        const double s = fixedmath::sinTurnsShort(carrier.phase + 0.35 * index * modulator.sine()) * amp *
                          velocity * attackGain(i, 40);
         mix.dry.add(at + i, s * p.left, s * p.right);
         mix.reverb.add(at + i, 0.4 * s * p.left, 0.4 * s * p.right);

@@ -212,126 +212,178 @@ uint32_t seed()
     return ++seedCount;
 }
 
-void playSection(Mix &mix, int index)
-{
-    const Section &section = SECTIONS[index];
-    const std::vector<Chord> chords = parseChords(section.chords);
-    const long count = static_cast<long>(chords.size());
-    const long firstBar = firstBarOf(section);
-    const long startFrame = msToFrame(section.startMs);
-    const long endMs = sectionEndMs(index);
-    const long endFrame = msToFrame(endMs);
-    long firstStep = 0;
-    while (stepMs(firstStep) < section.startMs)
-        ++firstStep;
+// What every instrument of a section needs to know: its chords on the bar
+// grid and where the section starts and ends.
+struct SectionPlan {
+    int index;
+    const Section &section;
+    std::vector<Chord> chords;
+    long firstBar;  // bar 0 of the progression (see firstBarOf)
+    long firstStep; // the first sixteenth at or after the section's start
+    long startFrame, endMs, endFrame;
 
-    auto chordAt = [&](long step) {
-        const long bar = step / STEPS_PER_BAR - firstBar;
+    explicit SectionPlan(int sectionIndex)
+        : index(sectionIndex), section(SECTIONS[sectionIndex]), chords(parseChords(section.chords)),
+          firstBar(firstBarOf(section)), firstStep(0), startFrame(msToFrame(section.startMs)),
+          endMs(sectionEndMs(sectionIndex)), endFrame(msToFrame(endMs))
+    {
+        while (stepMs(firstStep) < section.startMs)
+            ++firstStep;
+    }
+
+    // Bar of the progression that holds the step; negative in the lead-in.
+    long barOf(long step) const { return step / STEPS_PER_BAR - firstBar; }
+
+    Chord chordAt(long step) const
+    {
+        const long count = static_cast<long>(chords.size());
+        const long bar = barOf(step);
         return chords[static_cast<size_t>(((bar % count) + count) % count)];
-    };
+    }
+};
 
-    // Pads: one chord a bar, held across repeats, entering on the scene's cut.
-    long padStart = startFrame;
-    Chord padChordNow = chordAt(firstStep);
-    for (long step = firstStep;; ++step) {
-        const bool done = stepMs(step) >= endMs;
-        const Chord chord = done ? padChordNow : chordAt(step);
-        if (done || chord.root != padChordNow.root || chord.minor != padChordNow.minor) {
-            const long stop = done ? endFrame : stepFrame(step);
-            int notes[3] = {placeIn(padChordNow.root, 55),
-                            placeIn((padChordNow.root + (padChordNow.minor ? 3 : 4)) % 12, 55),
-                            placeIn((padChordNow.root + 7) % 12, 55)};
-            padChord(mix, padStart, stop - padStart, notes, 3, section.padCutoff,
-                     section.padLevel, seed());
+// Pads: one chord a bar, held across repeats, entering on the scene's cut.
+void playPads(Mix &mix, const SectionPlan &plan)
+{
+    long padStart = plan.startFrame;
+    Chord held = plan.chordAt(plan.firstStep);
+    for (long step = plan.firstStep;; ++step) {
+        const bool done = stepMs(step) >= plan.endMs;
+        const Chord chord = done ? held : plan.chordAt(step);
+        if (done || chord.root != held.root || chord.minor != held.minor) {
+            const long stop = done ? plan.endFrame : stepFrame(step);
+            int notes[3] = {placeIn(held.root, 55), placeIn((held.root + (held.minor ? 3 : 4)) % 12, 55),
+                            placeIn((held.root + 7) % 12, 55)};
+            padChord(mix, padStart, stop - padStart, notes, 3, plan.section.padCutoff,
+                     plan.section.padLevel, seed());
             padStart = stop;
-            padChordNow = chord;
+            held = chord;
         }
         if (done)
             break;
     }
+}
 
-    for (long step = firstStep; stepMs(step) < endMs; ++step) {
-        const long at = stepFrame(step);
-        const long inBar = step % STEPS_PER_BAR;
-        const Chord chord = chordAt(step);
-        const int third = chord.minor ? 3 : 4;
+void playDrums(Mix &mix, const Section &section, long at, long inBar)
+{
+    if (section.kick && velocityOf(section.kick[inBar]) > 0.0)
+        kick(mix, at, 0.95 * velocityOf(section.kick[inBar]) / 0.75);
+    if (section.snare && velocityOf(section.snare[inBar]) > 0.0)
+        snare(mix, at, 0.75 * velocityOf(section.snare[inBar]) / 0.75, seed());
+    if (section.hats) {
+        const char h = section.hats[inBar];
+        if (h != '.')
+            hat(mix, at, 0.32 * velocityOf(h), h == 'o', seed());
+    }
+}
 
-        if (section.kick && velocityOf(section.kick[inBar]) > 0.0)
-            kick(mix, at, 0.95 * velocityOf(section.kick[inBar]) / 0.75);
-        if (section.snare && velocityOf(section.snare[inBar]) > 0.0)
-            snare(mix, at, 0.75 * velocityOf(section.snare[inBar]) / 0.75, seed());
-        if (section.hats) {
-            const char h = section.hats[inBar];
-            if (h != '.')
-                hat(mix, at, 0.32 * velocityOf(h), h == 'o', seed());
+// A bass note sounds until the next symbol of its bar line ('r' root,
+// 'o' octave, '5' fifth) or the section's end.
+void playBass(Mix &mix, const SectionPlan &plan, long step)
+{
+    const long inBar = step % STEPS_PER_BAR;
+    const char *line = plan.section.bass;
+    const char b = line ? line[inBar] : '.';
+    if (b != 'r' && b != 'o' && b != '5')
+        return;
+    long steps = 1;
+    while (line[(inBar + steps) % STEPS_PER_BAR] == '.' && stepMs(step + steps) < plan.endMs)
+        ++steps;
+    const long at = stepFrame(step);
+    const long stop = stepMs(step + steps) < plan.endMs ? stepFrame(step + steps) : plan.endFrame;
+    int note = placeIn(plan.chordAt(step).root, 33);
+    if (b == 'o')
+        note += 12;
+    else if (b == '5')
+        note += 7;
+    const double accent = inBar % 4 == 0 ? 1.0 : 0.8;
+    bassNote(mix, at, stop - at - 300, note, 0.5 * accent, b == 'o' ? 1.2 : 1.0);
+}
+
+void playArpeggio(Mix &mix, const SectionPlan &plan, long step)
+{
+    if (plan.section.arpCutoff <= 0.0)
+        return;
+    static const int shape[8] = {0, 7, 12, -1, 19, 12, 7, -2}; // -1, -2: the third above, below
+    const Chord chord = plan.chordAt(step);
+    const int third = chord.minor ? 3 : 4;
+    int offset = shape[step % 8];
+    if (offset == -1)
+        offset = 12 + third;
+    else if (offset == -2)
+        offset = third;
+    const bool intro = plan.index == 0;
+    double cutoff = plan.section.arpCutoff;
+    if (intro) // the intro opens up as the picture assembles
+        cutoff *= 1.0 + static_cast<double>(step) / 12.0;
+    const double level = intro ? 1.8 : 1.0; // alone in the intro, so louder
+    const long at = stepFrame(step);
+    arpNote(mix, at, stepFrame(step + 1) - at - 600, placeIn(chord.root, 57) + offset,
+            level * (step % STEPS_PER_BAR % 4 == 0 ? 0.3 : 0.2), cutoff, step % 2 ? 0.45 : -0.45);
+}
+
+void playLeadNote(Mix &mix, LeadVoice voice, long from, long length, int pitch)
+{
+    switch (voice) {
+    case LeadVoice::lead:
+        leadNote(mix, from, length, pitch, 0.22, 1.0);
+        break;
+    case LeadVoice::doubled:
+        leadNote(mix, from, length, pitch, 0.19, 1.1);
+        leadNote(mix, from, length, pitch + 12, 0.09, 1.3);
+        break;
+    case LeadVoice::flute:
+        fluteNote(mix, from, length, pitch, 0.3);
+        break;
+    case LeadVoice::none:
+        break;
+    }
+}
+
+// The melody, bar by bar from the section's first full bar: one bar of it
+// at each bar line.
+void playMelodyBar(Mix &mix, const SectionPlan &plan, long step)
+{
+    const Section &section = plan.section;
+    const long bar = plan.barOf(step);
+    if (section.voice == LeadVoice::none || step % STEPS_PER_BAR != 0 || bar < 0)
+        return;
+    long noteStep = step;
+    for (const Note &note : parseMelody(section.melody[bar % section.melodyBars])) {
+        if (note.pitch >= 0 && stepMs(noteStep) < plan.endMs) {
+            const long from = stepFrame(noteStep);
+            long to = stepFrame(noteStep + note.length) - 400;
+            if (to > plan.endFrame)
+                to = plan.endFrame;
+            playLeadNote(mix, section.voice, from, to - from, note.pitch);
         }
+        noteStep += note.length;
+    }
+}
 
-        if (section.bass) {
-            const char b = section.bass[inBar];
-            if (b == 'r' || b == 'o' || b == '5') {
-                long steps = 1;
-                while (section.bass[(inBar + steps) % STEPS_PER_BAR] == '.' &&
-                       stepMs(step + steps) < endMs)
-                    ++steps;
-                const long stop = stepMs(step + steps) < endMs ? stepFrame(step + steps) : endFrame;
-                int note = placeIn(chord.root, 33);
-                if (b == 'o')
-                    note += 12;
-                else if (b == '5')
-                    note += 7;
-                const double accent = inBar % 4 == 0 ? 1.0 : 0.8;
-                bassNote(mix, at, stop - at - 300, note, 0.5 * accent, b == 'o' ? 1.2 : 1.0);
-            }
-        }
+// A lighter crash every four bars in the busiest sections.
+void playBarCrash(Mix &mix, const SectionPlan &plan, long step)
+{
+    const LeadVoice voice = plan.section.voice;
+    const long bar = plan.barOf(step);
+    if (voice != LeadVoice::none && voice != LeadVoice::flute && step % STEPS_PER_BAR == 0 &&
+        bar > 0 && bar % 4 == 0)
+        crash(mix, stepFrame(step), 0.35, seed());
+}
 
-        if (section.arpCutoff > 0.0) {
-            static const int shape[8] = {0, 7, 12, -1, 19, 12, 7, -2};
-            int offset = shape[step % 8];
-            if (offset == -1)
-                offset = 12 + third;
-            else if (offset == -2)
-                offset = third;
-            double cutoff = section.arpCutoff;
-            if (index == 0) // the intro opens up as the picture assembles
-                cutoff *= 1.0 + static_cast<double>(step) / 12.0;
-            const double level = index == 0 ? 1.8 : 1.0; // alone in the intro, so louder
-            arpNote(mix, at, stepFrame(step + 1) - at - 600, placeIn(chord.root, 57) + offset,
-                    level * (inBar % 4 == 0 ? 0.3 : 0.2), cutoff, step % 2 ? 0.45 : -0.45);
-        }
-
-        // The melody, bar by bar, from the section's first full bar.
-        const long bar = step / STEPS_PER_BAR - firstBar;
-        if (section.voice != LeadVoice::none && inBar == 0 && bar >= 0) {
-            long noteStep = step;
-            for (const Note &note : parseMelody(section.melody[bar % section.melodyBars])) {
-                if (note.pitch >= 0 && stepMs(noteStep) < endMs) {
-                    const long from = stepFrame(noteStep);
-                    long to = stepFrame(noteStep + note.length) - 400;
-                    if (to > endFrame)
-                        to = endFrame;
-                    switch (section.voice) {
-                    case LeadVoice::lead:
-                        leadNote(mix, from, to - from, note.pitch, 0.22, 1.0);
-                        break;
-                    case LeadVoice::doubled:
-                        leadNote(mix, from, to - from, note.pitch, 0.19, 1.1);
-                        leadNote(mix, from, to - from, note.pitch + 12, 0.09, 1.3);
-                        break;
-                    case LeadVoice::flute:
-                        fluteNote(mix, from, to - from, note.pitch, 0.3);
-                        break;
-                    case LeadVoice::none:
-                        break;
-                    }
-                }
-                noteStep += note.length;
-            }
-        }
-
-        // A lighter crash every four bars in the busiest sections.
-        if (section.voice != LeadVoice::none && section.voice != LeadVoice::flute &&
-            inBar == 0 && bar > 0 && bar % 4 == 0)
-            crash(mix, at, 0.35, seed());
+// The instruments play step by step in one fixed order: the buses add
+// floats, and the noisy hits take their seeds in turn, so the order of the
+// calls is part of the sound.
+void playSection(Mix &mix, int index)
+{
+    const SectionPlan plan(index);
+    playPads(mix, plan);
+    for (long step = plan.firstStep; stepMs(step) < plan.endMs; ++step) {
+        playDrums(mix, plan.section, stepFrame(step), step % STEPS_PER_BAR);
+        playBass(mix, plan, step);
+        playArpeggio(mix, plan, step);
+        playMelodyBar(mix, plan, step);
+        playBarCrash(mix, plan, step);
     }
 }
 
