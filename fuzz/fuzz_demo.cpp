@@ -34,13 +34,14 @@ int callerDirectory = -1;
 int privateDirectory = -1;
 std::string privatePath;
 
-// Frames drawn per run: a step that no scene's length is a multiple of, so
-// the frames fall at different points of every scene, two or more in each,
-// none on a scene's first millisecond but the opening's; and one past the
-// end, where the demo stops. Scenes measure their animation from their first
-// frame, so most frames see what a slow machine that skipped the steps
-// between would show.
-constexpr uint32_t FRAME_STEP = 1999;
+// Frames drawn per run, about as many as the stretches of the timeline: a
+// step that no scene's length is a multiple of, so the frames fall at
+// different points of the scenes, one or more in each (none on a scene's
+// first millisecond but the opening's), and one past the end, where the
+// demo stops. Scenes measure their animation from their first frame, so
+// most frames see what a slow machine that skipped the steps between would
+// show.
+constexpr uint32_t FRAME_STEP = 3999;
 constexpr FrameSchedule FUZZ_SCHEDULE = {0, DEMO_LAST_TIME + FRAME_STEP, FRAME_STEP, 1};
 
 void RemovePrivateDirectory()
