@@ -19,7 +19,7 @@ extern uint8_t *tunnelTable;
 // TUNNEL_TABLE_BYTES count, and a larger resource is refused
 // unread. A table loaded before is released first. The
 // demo's own call, without an argument, reads the archive it opened
-// (runtime/state.h).
+// (demo/lifecycle.h).
 void loadTunnelTable(ZEPArchive *source);
 
 // Releases the table; tunnelTable is null afterwards.

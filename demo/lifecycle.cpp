@@ -24,6 +24,11 @@ void startUpDemo()
             row.setUp();
 }
 
+void loadTunnelTable()
+{
+    loadTunnelTable(archive);
+}
+
 void tearDownDemo()
 {
     for (int scene = TIMELINE_SCENE_COUNT - 1; scene >= 0; scene--)

@@ -1,18 +1,43 @@
 // Pexavine: a hundred seconds of software-rendered effects to a soundtrack.
+// The native program: SDL's display and events, the music child process,
+// and the main loop that every platform shares (demo/player.h).
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include <SDL/SDL.h>
 
-#include "demo/lifecycle.h"
-#include "demo/timeline.h"
-#include "runtime/clock.h"
-#include "runtime/music.h"
+#include "demo/player.h"
 #include "demo/run_directory.h"
-#include "runtime/random.h"
+#include "runtime/music.h"
 #include "runtime/state.h"
 #include "runtime/video.h"
+
+namespace {
+
+SDL_Surface *video = nullptr;
+
+void showFrame()
+{
+    presentFrame(video);
+}
+
+// Keys and mouse buttons reach the event filter while events are pumped; a
+// waiting quit event (the window was closed) ends the loop before another
+// frame is drawn.
+bool takeEvents()
+{
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) == 0;
+}
+
+void delay(uint32_t ms)
+{
+    SDL_Delay(ms);
+}
+
+const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents, delay};
+
+} // namespace
 
 int main(int, char **)
 {
@@ -23,7 +48,7 @@ int main(int, char **)
     atexit(SDL_Quit);
     SDL_WM_SetCaption("Pexavine", "");
 
-    SDL_Surface *video = setVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, true);
+    video = setVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, true);
     if (video)
         screenSurface = makeDrawingSurface(video);
     if (!video || !screenSurface) {
@@ -35,27 +60,8 @@ int main(int, char **)
     SDL_SetEventFilter(eventFilter);
 
     reportMissingRunDirectory("pexavine");
-    startUpDemo();
-    startMusic();
-    startClock();
-    seedRandom(static_cast<uint32_t>(time(nullptr)));
+    playDemo(desktopEdges);
 
-    while (running) {
-        SDL_PumpEvents();
-        // A waiting quit event (the window was closed) ends the loop before
-        // another frame is drawn.
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) != 0)
-            break;
-        if (advanceClock(smoothClock(SDL_GetTicks() - startTicks))) {
-            renderFrame();
-            presentFrame(video);
-        } else {
-            SDL_Delay(1);
-        }
-    }
-
-    stopMusic();
-    tearDownDemo();
     releaseDrawingSurface(video);
     return 0;
 }

@@ -30,7 +30,8 @@ void lineRunMode1(SDL_Surface *surface, uint32_t t)
 } // namespace
 
 const TimelineRow timelineScenes[TIMELINE_SCENE_COUNT] = {
-    {LINE_RUN_0_START, "line run 0", nullptr, lineRunMode0, nullptr},
+    // Both line-run rows draw with one renderer; its set-up runs once.
+    {LINE_RUN_0_START, "line run 0", lineRunSetUp, lineRunMode0, nullptr},
     {LINE_RUN_1_START, "line run 1", nullptr, lineRunMode1, nullptr},
     {LENS_START, "lens", lensSetUp, lensRender, lensTearDown},
     {DOUBLE_TUNNEL_START, "double tunnel", doubleTunnelSetUp, doubleTunnelRender,

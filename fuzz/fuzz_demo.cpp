@@ -1,7 +1,7 @@
-// Arbitrary bytes as the demo's "pexavine.dat": the demo's own start-up
-// reads it (archive, index buffer, tunnel table, every scene's set-up), a
-// few frames of every scene are drawn on an in-memory RGB565 surface, and
-// the demo's own tear-down releases everything.
+// Arbitrary bytes as the demo's "pexavine.dat": the demo's own schedule
+// starts it up (archive, index buffer, tunnel table, every scene's set-up),
+// draws frames of every scene on an in-memory RGB565 surface, and tears it
+// down, releasing everything.
 //
 // The start-up opens "pexavine.dat" in the working directory and falls back
 // to loose files under "data/". Each run therefore changes into a private
@@ -23,11 +23,9 @@
 #include <SDL/SDL.h>
 
 #include "assets/tunnel_table.h"
-#include "demo/lifecycle.h"
+#include "demo/schedule.h"
 #include "demo/timeline.h"
-#include "runtime/clock.h"
 #include "runtime/state.h"
-#include "scenes/line_run_internal.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -35,7 +33,16 @@ namespace {
 int callerDirectory = -1;
 int privateDirectory = -1;
 std::string privatePath;
-std::vector<uint32_t> frameTimes;
+
+// Frames drawn per run, about as many as the stretches of the timeline: a
+// step that no scene's length is a multiple of, so the frames fall at
+// different points of the scenes, one or more in each (none on a scene's
+// first millisecond but the opening's), and one past the end, where the
+// demo stops. Scenes measure their animation from their first frame, so
+// most frames see what a slow machine that skipped the steps between would
+// show.
+constexpr uint32_t FRAME_STEP = 3999;
+constexpr FrameSchedule FUZZ_SCHEDULE = {0, DEMO_LAST_TIME + FRAME_STEP, FRAME_STEP, 1};
 
 void RemovePrivateDirectory()
 {
@@ -63,28 +70,6 @@ void MakePrivateDirectory()
     }
 }
 
-// Frames drawn per run: in every stretch of the timeline its first step, its
-// middle and its last millisecond. Scenes measure their animation from their
-// first frame, so the later frames see what a slow machine that skipped the
-// steps between would show.
-void ChooseFrameTimes()
-{
-    uint32_t first = 0;
-    for (uint32_t t = 1; t <= DEMO_LAST_TIME + 1; t++) {
-        if (sceneAt(t) == sceneAt(first) && t <= DEMO_LAST_TIME)
-            continue;
-        const uint32_t last = t - 1;
-        // The clock's first step lies 20 ms in; demo time 0 is never drawn
-        // once the clock runs.
-        frameTimes.push_back(first + 20);
-        frameTimes.push_back(first + (last - first) / 2);
-        frameTimes.push_back(last);
-        first = t;
-    }
-    // The frame past the end is still drawn, then the demo stops.
-    frameTimes.push_back(DEMO_LAST_TIME + 1);
-}
-
 void WriteInput(const uint8_t *data, size_t size)
 {
     const int file = open("pexavine.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -103,7 +88,6 @@ void WriteInput(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     MakePrivateDirectory();
-    ChooseFrameTimes();
     screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
                                          0x07E0, 0x001F, 0);
     Check(screenSurface != nullptr);
@@ -115,20 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Check(fchdir(privateDirectory) == 0);
     WriteInput(data, size);
 
-    // Every run starts from the same state: a black screen, the line-run
-    // scene before its first frame, the same random numbers.
+    // Every run starts from the same screen; the schedule's start-up puts
+    // every scene before its first frame and seeds the random numbers.
     memset(screenSurface->pixels, 0, static_cast<size_t>(screenSurface->pitch) * SCREEN_HEIGHT);
-    lineRunResetState();
-    running = 1;
-
-    startUpDemo();
-    srand(1);
-    for (uint32_t t : frameTimes) {
-        demoTime = t;
-        renderFrame();
-    }
+    Check(renderSchedule(FUZZ_SCHEDULE, [](const ScheduledFrame &, void *) { return true; },
+                         nullptr));
     Check(running == 0);
-    tearDownDemo();
     Check(archive == nullptr && indexBuffer == nullptr && tunnelTable == nullptr);
 
     Check(fchdir(callerDirectory) == 0);

@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include "fuzz/fuzz_check.h"
-#include "web/zlib/inflater.h"
+#include "zlib_stand_in/inflater.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

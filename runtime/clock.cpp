@@ -9,6 +9,7 @@ uint32_t demoTime = 0;
 void startClock()
 {
     demoTime = 0;
+    smoothedTime = 0;
     startTicks = SDL_GetTicks();
 }
 

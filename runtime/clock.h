@@ -8,7 +8,8 @@ extern uint32_t startTicks;
 extern uint32_t smoothedTime;
 extern uint32_t demoTime;
 
-// Demo time starts again at 0, counting from the current SDL ticks.
+// Demo time and the smoothed time start again at 0, counting from the
+// current SDL ticks: nothing of an earlier play is left in the clock.
 void startClock();
 
 // Moves the smoothed time a quarter of the way towards `elapsed`

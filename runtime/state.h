@@ -25,7 +25,3 @@ extern ZEPArchive *archive;
 
 // The shared 240 x 320 offscreen picture of palette indices, 240 bytes a row.
 extern uint8_t *indexBuffer;
-
-// Loads the tunnel table (assets/tunnel_table.h) from `archive`, or from the
-// loose file when no archive is open.
-void loadTunnelTable();

@@ -141,6 +141,12 @@ void lineRunResetState()
     currentCount = 0;
 }
 
+void lineRunSetUp()
+{
+    lineRunSineTable();
+    lineRunResetState();
+}
+
 void lineRunRender(uint16_t *pixels, uint32_t t, int mode)
 {
     if (!pixels || (mode != 0 && mode != 1))

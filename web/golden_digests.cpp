@@ -1,55 +1,53 @@
 // The page's test mode (index.html?golden): the golden-frame schedule of
-// the capture tool rendered in WebAssembly. Same start-up, fixed 20 ms step
-// and seed 1 as `pexavine-capture --format digest --every 10`, the same
-// digest of each frame, and the time spent in renderFrame alone, so the
-// page can compare both with the native figures.
+// the capture tool rendered in WebAssembly. The same schedule (demo time 0
+// to 100000 by 20 ms, seed 1) as `pexavine-capture --format digest --every
+// 10`, the same digest of each frame, and the time spent in renderFrame
+// alone, so the page can compare both with the native figures.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include <emscripten.h>
 
-#include "tools/capture/frame_pixels.h"
-#include "web/demo_parts.h"
+#include "demo/frame_pixels.h"
+#include "demo/schedule.h"
+#include "runtime/state.h"
 
 namespace {
 
-constexpr uint32_t LAST_TIME = 100000;
-constexpr uint32_t STEP = 20;
-constexpr uint32_t EVERY = 10;
-constexpr unsigned SEED = 1;
+constexpr FrameSchedule GOLDEN_SCHEDULE = {0, 100000, 20, 1};
+constexpr uint64_t EVERY = 10;
 
 std::string report;
 uint8_t frameBytes[FRAME_RGB565_BYTES];
 
-// Renders the whole schedule; with `digests`, adds a line to the report for
-// frame 0, every 10th frame and the last. Returns the milliseconds spent
-// in renderFrame.
-double renderSchedule(bool digests)
-{
-    lineRunResetState();
-    startUpDemo();
-    seedRandom(SEED);
-    running = 1;
+struct GoldenRun {
+    bool digests;
+    double renderingMs;
+};
 
-    double renderingMs = 0;
-    uint32_t frames = 0;
-    char line[64];
-    for (uint32_t t = 0; t <= LAST_TIME; t += STEP) {
-        demoTime = t;
-        const double before = emscripten_get_now();
-        renderFrame();
-        renderingMs += emscripten_get_now() - before;
-        if (digests && (frames % EVERY == 0 || t + STEP > LAST_TIME)) {
-            copyFrameRgb565(screenSurface, frameBytes);
-            snprintf(line, sizeof line, "%u %016" PRIx64 "\n", t,
-                     frameDigest(frameBytes, sizeof frameBytes));
-            report += line;
-        }
-        frames++;
+// Adds up the rendering time; with digests, adds a line to the report for
+// frame 0, every 10th frame and the last.
+bool takeGoldenFrame(const ScheduledFrame &frame, void *context)
+{
+    GoldenRun *run = static_cast<GoldenRun *>(context);
+    run->renderingMs += frame.renderSeconds * 1000.0;
+    if (run->digests && (frame.index % EVERY == 0 || frame.last)) {
+        copyFrameRgb565(screenSurface, frameBytes);
+        char line[64];
+        snprintf(line, sizeof line, "%u %016" PRIx64 "\n", frame.time,
+                 frameDigest(frameBytes, sizeof frameBytes));
+        report += line;
     }
-    tearDownDemo();
-    return renderingMs;
+    return true;
+}
+
+// Renders the whole schedule; returns the milliseconds spent in renderFrame.
+double renderGoldenSchedule(bool digests)
+{
+    GoldenRun run = {digests, 0};
+    renderSchedule(GOLDEN_SCHEDULE, takeGoldenFrame, &run);
+    return run.renderingMs;
 }
 
 } // namespace
@@ -59,10 +57,10 @@ double renderSchedule(bool digests)
 extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
 {
     report.clear();
-    const double renderingMs = renderSchedule(true);
+    const double renderingMs = renderGoldenSchedule(true);
     char line[64];
-    snprintf(line, sizeof line, "# frames %u rendering-ms %.1f\n", LAST_TIME / STEP + 1,
-             renderingMs);
+    snprintf(line, sizeof line, "# frames %llu rendering-ms %.1f\n",
+             static_cast<unsigned long long>(scheduledFrames(GOLDEN_SCHEDULE)), renderingMs);
     report += line;
     return report.c_str();
 }
@@ -71,7 +69,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
 // for timing: the milliseconds spent in renderFrame.
 extern "C" EMSCRIPTEN_KEEPALIVE double webRenderTimeline()
 {
-    return renderSchedule(false);
+    return renderGoldenSchedule(false);
 }
 
 // The WebAssembly memory the page holds, in bytes. It only ever grows, so

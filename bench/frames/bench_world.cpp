@@ -5,6 +5,7 @@
 
 #include "archive/zep_archive.h"
 #include "assets/tunnel_table.h"
+#include "demo/lifecycle.h"
 #include "runtime/random.h"
 #include "runtime/state.h"
 

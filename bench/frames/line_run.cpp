@@ -8,7 +8,6 @@
 #include "runtime/draw.h"
 #include "runtime/state.h"
 #include "scenes/line_run.h"
-#include "scenes/line_run_internal.h"
 
 namespace {
 
@@ -30,9 +29,8 @@ void BM_LineRunFrame(benchmark::State &state)
     uint16_t *pixels = static_cast<uint16_t *>(surface->pixels);
 
     // Start the mode at its first frame so local time matches the demo's.
-    // The sine table is built here, outside the frames counted.
-    lineRunSineTable();
-    lineRunResetState();
+    // The set-up builds the sine table here, outside the frames counted.
+    lineRunSetUp();
     lineRunRender(pixels, frame.modeStart, frame.mode);
     for (auto _ : state) {
         clearScreen();

@@ -12,7 +12,7 @@
 #include "tests/capture/tool_process.h"
 #include "tests/support/test_surface.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/frame_pixels.h"
+#include "demo/frame_pixels.h"
 #include "tools/capture/video_pipe.h"
 
 namespace {

@@ -140,14 +140,17 @@ TEST_P(UnusablePictures, SceneDrawsAFlatColourInsideTheScreen)
 INSTANTIATE_TEST_SUITE_P(EveryScene, UnusablePictures, ::testing::ValuesIn(everySceneWithEveryPicture()),
                          caseName);
 
-// Every scene that loads a picture is in the list above.
+// Every scene that loads a picture is in the list above: every scene with a
+// set-up but the line-run opening, whose pictures are tables in the program.
 TEST(UnusablePicturesList, CoversEverySceneWithASetUp)
 {
     for (int scene = 0; scene < TIMELINE_SCENE_COUNT; scene++) {
         bool listed = false;
         for (const SceneCase &c : SCENES)
             listed = listed || c.scene == scene;
-        EXPECT_EQ(timelineScenes[scene].setUp != nullptr, listed) << timelineScenes[scene].name;
+        const bool opening = scene == SCENE_LINE_RUN_0 || scene == SCENE_LINE_RUN_1;
+        EXPECT_EQ(timelineScenes[scene].setUp != nullptr && !opening, listed)
+            << timelineScenes[scene].name;
     }
 }
 

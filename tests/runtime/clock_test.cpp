@@ -71,4 +71,18 @@ TEST_F(ClockTest, AfterAStallDemoTimeCatchesUpOverSeveralFrames)
     EXPECT_EQ(1400u, demoTime);
 }
 
+TEST_F(ClockTest, AStartForgetsEverythingOfAnEarlierPlay)
+{
+    // A play that ran late into the timeline and was smoothing a stall.
+    smoothedTime = 98000;
+    demoTime = 99980;
+    startClock();
+    EXPECT_EQ(0u, demoTime);
+    EXPECT_EQ(0u, smoothedTime);
+    // The first pass of the loop, a millisecond in: a frame is due at once,
+    // near the timeline's start.
+    EXPECT_TRUE(advanceClock(smoothClock(1)));
+    EXPECT_EQ(0u, demoTime);
+}
+
 } // namespace

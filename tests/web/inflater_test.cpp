@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "web/zlib/inflater.h"
+#include "zlib_stand_in/inflater.h"
 
 namespace {
 

@@ -7,10 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "demo/lifecycle.h"
-#include "demo/timeline.h"
-#include "runtime/clock.h"
-#include "runtime/random.h"
+#include "demo/schedule.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
 
@@ -39,6 +36,41 @@ void reportProgress(uint64_t done, uint64_t total, uint32_t time, double seconds
             terminal ? "  " : "\n");
 }
 
+// What the capture's frame callback needs between frames.
+struct CaptureProgress {
+    FrameOutput *output;
+    std::string *error;
+    uint32_t every;
+    uint64_t total;
+    Clock::time_point start;       // just before the first frame
+    Clock::time_point lastReport;
+    uint64_t done = 0;
+    double renderSeconds = 0;
+};
+
+// Hands every Nth frame and the last to the output, and reports progress
+// every two seconds; false when the output failed.
+bool captureFrame(const ScheduledFrame &frame, void *context)
+{
+    CaptureProgress *progress = static_cast<CaptureProgress *>(context);
+    if (frame.index == 0) {
+        // The run's time counts from its first frame, after the start-up.
+        progress->start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(frame.renderSeconds));
+        progress->lastReport = progress->start;
+    }
+    progress->renderSeconds += frame.renderSeconds;
+    if ((frame.index % progress->every == 0 || frame.last) &&
+        !writeFrameOutput(progress->output, frame.time, screenSurface, progress->error))
+        return false;
+    progress->done++;
+    if (Clock::now() - progress->lastReport >= std::chrono::seconds(2)) {
+        progress->lastReport = Clock::now();
+        reportProgress(progress->done, progress->total, frame.time, secondsSince(progress->start));
+    }
+    return true;
+}
+
 } // namespace
 
 int runCapture(const CaptureOptions &options)
@@ -51,6 +83,8 @@ int runCapture(const CaptureOptions &options)
         return 1;
     }
 
+    // The seed stands in for the clock seed of the demo, so every run is the same.
+    const FrameSchedule schedule = {options.from, options.to, options.step, options.seed};
     screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
                                          0x07E0, 0x001F, 0);
     if (!screenSurface) {
@@ -58,37 +92,19 @@ int runCapture(const CaptureOptions &options)
         closeFrameOutput(output.get(), &error);
         return 1;
     }
-    startUpDemo();
-    // Stands in for the clock seed of the demo, so every run is the same.
-    seedRandom(options.seed);
-    running = 1;
+    CaptureProgress progress;
+    progress.output = output.get();
+    progress.error = &error;
+    progress.every = options.every;
+    progress.total = scheduledFrames(schedule);
+    progress.start = Clock::now();
+    progress.lastReport = progress.start;
+    bool ok = renderSchedule(schedule, captureFrame, &progress);
+    const Clock::time_point start = progress.start;
+    const Clock::time_point lastReport = progress.lastReport;
+    const uint64_t done = progress.done;
+    const double renderSeconds = progress.renderSeconds;
 
-    const uint64_t total = (static_cast<uint64_t>(options.to) - options.from) / options.step + 1;
-    const Clock::time_point start = Clock::now();
-    Clock::duration rendering{};
-    Clock::time_point lastReport = start;
-    uint64_t done = 0;
-    bool ok = true;
-    for (uint64_t t = options.from; t <= options.to; t += options.step) {
-        demoTime = static_cast<uint32_t>(t);
-        const Clock::time_point before = Clock::now();
-        renderFrame();
-        rendering += Clock::now() - before;
-        const bool last = t + options.step > options.to;
-        if ((done % options.every == 0 || last) &&
-            !writeFrameOutput(output.get(), demoTime, screenSurface, &error)) {
-            ok = false;
-            break;
-        }
-        done++;
-        if (Clock::now() - lastReport >= std::chrono::seconds(2)) {
-            lastReport = Clock::now();
-            reportProgress(done, total, demoTime, secondsSince(start));
-        }
-    }
-    const double renderSeconds = std::chrono::duration<double>(rendering).count();
-
-    tearDownDemo();
     SDL_FreeSurface(screenSurface);
     screenSurface = nullptr;
 

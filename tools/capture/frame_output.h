@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/capture/capture_options.h"
-#include "tools/capture/frame_pixels.h"
+#include "demo/frame_pixels.h"
 #include "tools/capture/video_pipe.h"
 
 struct FrameOutput {

@@ -1,4 +1,4 @@
-#include "tools/capture/frame_pixels.h"
+#include "demo/frame_pixels.h"
 
 void copyFrameRgb565(const SDL_Surface *surface, uint8_t *out)
 {
