@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 FILE *ZEPOpenRegularFile(const char *path, bool *notRegular)
 {
     if (notRegular)
@@ -13,8 +15,12 @@ FILE *ZEPOpenRegularFile(const char *path, bool *notRegular)
     // Without O_NONBLOCK, opening a FIFO waits until some process opens it
     // for writing; with it the open returns at once and fstat tells.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A socket cannot be opened at all; it is no file either.
+        if (notRegular && errno == ENXIO)
+            *notRegular = true;
         return nullptr;
+    }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (notRegular)
