@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,11 @@ struct LinkCase {
     bool refused;
 };
 
+void PrintTo(const LinkCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
 class ZepExtractLinks : public ZepTool, public testing::WithParamInterface<LinkCase> {};
 
 TEST_P(ZepExtractLinks, NothingOutsideIsWritten)
@@ -274,6 +280,11 @@ struct HostileName {
     std::string name;
     const char *shown;   // as zep prints it
 };
+
+void PrintTo(const HostileName &c, std::ostream *out)
+{
+    *out << c.label;
+}
 
 class ZepHostileNames : public ZepTool, public testing::WithParamInterface<HostileName> {
 protected:
@@ -346,6 +357,11 @@ struct PlantedOutput {
     const char *plant;
 };
 
+void PrintTo(const PlantedOutput &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
 class ZepPlantedOutput : public ZepTool, public testing::WithParamInterface<PlantedOutput> {};
 
 TEST_P(ZepPlantedOutput, TheLinkIsReplacedNotFollowed)
@@ -394,6 +410,11 @@ struct SpecialFile {
     const char *label;
     const char *make;   // shell command making "special" in the scratch directory
 };
+
+void PrintTo(const SpecialFile &c, std::ostream *out)
+{
+    *out << c.label;
+}
 
 class ZepSpecialInputs : public ZepTool, public testing::WithParamInterface<SpecialFile> {};
 

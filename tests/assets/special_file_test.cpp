@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "assets/asset_archive.h"
@@ -119,6 +120,18 @@ bool loadsSomething(Place place)
     return false;
 }
 
+std::string caseName(const SpecialCase &c)
+{
+    static const char *kinds[] = {"regular", "fifo", "socket", "device", "directory"};
+    static const char *places[] = {"archive", "picture", "tunnelTable"};
+    return std::string(kinds[int(c.kind)]) + "_" + places[int(c.place)];
+}
+
+void PrintTo(const SpecialCase &c, std::ostream *out)
+{
+    *out << caseName(c);
+}
+
 class SpecialFileTest : public ::testing::TestWithParam<SpecialCase> {
 protected:
     ScratchDir scratch;
@@ -152,13 +165,7 @@ std::vector<SpecialCase> everyCase()
     return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<SpecialCase> &info)
-{
-    static const char *kinds[] = {"regular", "fifo", "socket", "device", "directory"};
-    static const char *places[] = {"archive", "picture", "tunnelTable"};
-    return std::string(kinds[int(info.param.kind)]) + "_" + places[int(info.param.place)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKindEveryPlace, SpecialFileTest, ::testing::ValuesIn(everyCase()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryKindEveryPlace, SpecialFileTest, ::testing::ValuesIn(everyCase()),
+                         [](const ::testing::TestParamInfo<SpecialCase> &info) { return caseName(info.param); });
 
 } // namespace
