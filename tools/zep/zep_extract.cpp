@@ -114,7 +114,8 @@ enum ExtractResult { extracted, skipped, writeFailed };
 // Each file is written to a new temporary beside its name and renamed over
 // it once complete. Whatever stood at the name, a file, a hard link to a
 // file elsewhere or a symbolic link, is replaced, and nothing it led to is
-// written. A directory standing there is refused.
+// written. A directory standing there cannot be replaced: like any file
+// that cannot be written, it ends the run.
 ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
                          const std::string &directory, int root)
 {
@@ -138,11 +139,11 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
         return refused ? skipped : writeFailed;
     const std::string last = name.substr(name.rfind('/') + 1);
     const std::string shown = directory + "/" + name;
+    // A directory there could not be replaced; nothing is written for it.
     struct stat status;
     if (fstatat(parent.fd, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
-        reportError("extract: refusing '%s': '%s' is a directory", printableName(name).c_str(),
-                    printableName(shown).c_str());
-        return skipped;
+        reportError("extract: cannot write '%s': %s", printableName(shown).c_str(), strerror(EISDIR));
+        return writeFailed;
     }
     PendingFile file;
     std::string error;
