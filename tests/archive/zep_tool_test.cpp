@@ -47,8 +47,8 @@ protected:
     // directory. A run that hangs is ended and fails (status 124).
     RunResult Zep(const std::string &arguments)
     {
-        const std::string command = "cd '" + dir.Root() + "' && timeout 60 " PROGRAM_LAUNCHER " '" ZEP_TOOL "' " + arguments + " >'" +
-                                    dir.Path(".out") + "' 2>'" + dir.Path(".err") + "'";
+        const std::string command = "cd '" + dir.Root() + "' && timeout 60 " PROGRAM_LAUNCHER " '" ZEP_TOOL "' " +
+                                    arguments + " >'" + dir.Path(".out") + "' 2>'" + dir.Path(".err") + "'";
         const int status = std::system(command.c_str());
         return RunResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.Path(".out")),
                          ReadBytes(dir.Path(".err"))};
@@ -437,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ZepSpecialInputs,
     testing::Values(SpecialFile{"fifo", "mkfifo special"}, SpecialFile{"device", "ln -s /dev/null special"},
                     SpecialFile{"directory", "mkdir special"},
-                    SpecialFile{"socket", "python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind(\"special\")'"}),
+                    SpecialFile{"socket",
+                                "python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind(\"special\")'"}),
     [](const testing::TestParamInfo<SpecialFile> &info) { return CaseName(info.param.label); });
 
 // A small file system that fills up: create and extract say why in one line

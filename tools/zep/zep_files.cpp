@@ -93,7 +93,8 @@ ZEPArchive *openArchive(const std::string &path)
     ZEPArchive *archive = ZEPArchive::Open(path.c_str(), 0);
     if (!archive)
         reportError("'%s' is not an archive, is corrupt, or has a directory beyond what zep reads (%lu bytes, "
-                    "%lu names)", printableName(path).c_str(), static_cast<unsigned long>(ZEPLimits().directoryBytes),
+                    "%lu names)",
+                    printableName(path).c_str(), static_cast<unsigned long>(ZEPLimits().directoryBytes),
                     static_cast<unsigned long>(ZEPLimits().directoryRecords));
     return archive;
 }
@@ -107,8 +108,8 @@ unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &arch
     const uint32_t largest = archive->Limits().resourceBytes;
     if (announced >= 0 && static_cast<uint32_t>(announced) > largest) {
         reportError("%s: refusing '%s' in '%s': it unpacks to %ld bytes, more than the %lu bytes zep holds at once",
-                    command, printableName(name).c_str(), printableName(archivePath).c_str(), static_cast<long>(announced),
-                    static_cast<unsigned long>(largest));
+                    command, printableName(name).c_str(), printableName(archivePath).c_str(),
+                    static_cast<long>(announced), static_cast<unsigned long>(largest));
         return nullptr;
     }
     unsigned char *bytes = archive->ReadResource(name, size);

@@ -43,9 +43,10 @@ int runList(const std::vector<std::string> &args)
                         printableName(args[0]).c_str());
             status = exitFailed;
         }
-        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", printableName(resource.name).c_str(), static_cast<long>(resource.size), stored,
-               archive->CompressorDescription(resource.name), archive->PreFilterDescription(resource.name),
-               archive->PostFilterDescription(resource.name), static_cast<unsigned long>(resource.recordPosition));
+        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", printableName(resource.name).c_str(),
+               static_cast<long>(resource.size), stored, archive->CompressorDescription(resource.name),
+               archive->PreFilterDescription(resource.name), archive->PostFilterDescription(resource.name),
+               static_cast<unsigned long>(resource.recordPosition));
     }
     if (file)
         fclose(file);
