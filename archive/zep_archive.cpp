@@ -5,6 +5,7 @@
 
 #include "archive/zep_archive_internal.h"
 #include "archive/zep_format.h"
+#include "archive/zep_regular_file.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ int ZEPArchive::AddContainer(const char *path, int32_t base)
 {
     if (!contents || !path || !*path)
         return 0;
-    std::unique_ptr<FILE, ZEPFileCloser> file(fopen(path, "rb"));
+    // A FIFO, device or directory is no archive: it is refused unopened.
+    std::unique_ptr<FILE, ZEPFileCloser> file(ZEPOpenRegularFile(path));
     int64_t header = 0;
     Directory directory;
     if (!file || !FindContainer(file.get(), base, &header) ||

@@ -4,6 +4,7 @@
 
 #include "archive/zep_archive_internal.h"
 #include "archive/zep_format.h"
+#include "archive/zep_regular_file.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ FILE *StreamFor(const ZEPEntry *entry)
 {
     if (entry->source->file)
         return entry->source->file.get();
-    return entry->source->path.empty() ? nullptr : fopen(entry->source->path.c_str(), "rb");
+    return entry->source->path.empty() ? nullptr : ZEPOpenRegularFile(entry->source->path.c_str());
 }
 
 ZEPEntry *Find(const std::unique_ptr<ZEPArchiveContents> &contents, const char *name)

@@ -137,6 +137,16 @@ int ZEPWriter::AppendToFile(const char *path, uint32_t directoryFilterCode)
     FILE *f = fopen(path, "r+b");
     if (!f)
         return 0;
+    bool ok = AppendStream(f, directoryFilterCode);
+    if (fclose(f) != 0)
+        ok = false;
+    return ok ? 1 : 0;
+}
+
+int ZEPWriter::AppendStream(FILE *f, uint32_t directoryFilterCode)
+{
+    if (!f)
+        return 0;
     bool ok = fseek(f, 0, SEEK_END) == 0;
     const long start = ok ? ftell(f) : -1;
     ok = start >= 0 && WriteStream(f, directoryFilterCode);
@@ -147,9 +157,7 @@ int ZEPWriter::AppendToFile(const char *path, uint32_t directoryFilterCode)
         unsigned char trailer[zepTrailerBytes];
         StoreU32(trailer, static_cast<uint32_t>(distance));
         memcpy(trailer + 4, zepTrailerMagic, 4);
-        ok = WriteAll(f, trailer, zepTrailerBytes);
+        ok = WriteAll(f, trailer, zepTrailerBytes) && fflush(f) == 0;
     }
-    if (fclose(f) != 0)
-        ok = false;
     return ok ? 1 : 0;
 }

@@ -34,6 +34,8 @@ public:
     // Writes one container at the end of an existing file, followed by the
     // "3ZEP" trailer, so that the file opens as an archive at base 0.
     int AppendToFile(const char *path, uint32_t directoryFilterCode = 0xFFFF);
+    // The same at the end of an open stream (read and written, binary).
+    int AppendStream(FILE *f, uint32_t directoryFilterCode = 0xFFFF);
 
     // Number of resources added.
     int Count() const;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_regular_file.h"
 #include "assets/asset_archive.h"
 
 namespace {
@@ -20,11 +21,11 @@ uint16_t readU16(const uint8_t *p)
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Reads a whole loose file into a new array; null when it cannot be read
-// or is larger than any picture.
+// Reads a whole loose file into a new array; null when it cannot be read,
+// is not a regular file or is larger than any picture.
 uint8_t *readLooseFile(const char *path, int32_t *size)
 {
-    FILE *file = fopen(path, "rb");
+    FILE *file = ZEPOpenRegularFile(path);
     if (!file)
         return nullptr;
     uint8_t *buffer = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_regular_file.h"
 
 uint8_t *tunnelTable = nullptr;
 
@@ -24,7 +25,8 @@ void loadTunnelTable(ZEPArchive *source)
         if (resource && size > 0)
             memcpy(table, resource, size < TUNNEL_TABLE_BYTES ? size : TUNNEL_TABLE_BYTES);
         delete[] resource;
-    } else if (FILE *file = fopen("data/precalctube.dat", "rb")) {
+    } else if (FILE *file = ZEPOpenRegularFile("data/precalctube.dat")) {
+        // A FIFO or device there counts as missing, as it is not opened.
         // Only the first TUNNEL_TABLE_BYTES count; a short file leaves the rest zero.
         size_t got = fread(table, 1, TUNNEL_TABLE_BYTES, file);
         (void)got;

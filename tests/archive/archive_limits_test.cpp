@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_archive_internal.h"
 #include "archive_test_support.h"
 
 namespace {
@@ -28,6 +29,12 @@ ZEPLimits SmallLimits()
 std::string ZlibRun(uint32_t claimed, const std::string &unpacked)
 {
     return Le32(claimed) + Deflated(unpacked);
+}
+
+// The run followed by zeros up to `length` bytes.
+std::string Padded(const std::string &run, uint32_t length)
+{
+    return run + std::string(length - run.size(), '\0');
 }
 
 const std::string text = "resource text, " + std::string(2000, 't');
@@ -87,6 +94,12 @@ const ResourceCase resourceCases[] = {
     {"bomb behind a small entry and a huge prefix", {"r", Le32(0x7FFFFFF0) + bomb, 1, 1000}, UINT32_MAX, false,
      ""},
     {"huge prefix over a small stream", {"r", Le32(0x7FFFFFF0) + Deflated(text), 1, 2015}, UINT32_MAX, true, text},
+    // What is stored may be half again the entry's size plus 4096 bytes;
+    // zlib ignores what follows its stream.
+    {"stored block exactly at the stored bound", {"r", Padded(ZlibRun(2015, text), StoredBound(2015)), 1, 2015},
+     UINT32_MAX, true, text},
+    {"stored block one byte past the stored bound",
+     {"r", Padded(ZlibRun(2015, text), StoredBound(2015) + 1), 1, 2015}, UINT32_MAX, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ResourceLimits, testing::ValuesIn(resourceCases),

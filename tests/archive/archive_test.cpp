@@ -1,5 +1,7 @@
 // Opening containers, merging their directories, and reading resources.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -143,6 +145,7 @@ TEST_F(ArchiveTest, NoContainerFoundDoesNotOpen)
         {"distance past the start", "hello" + body + Trailer(distance + 100)},
         {"distance into the trailer", "hello" + body + Trailer(4)},
         {"lone trailer", "3ZEP"},
+        {"right distance, wrong trailer magic", "hello" + body + Le32(distance) + "3ZEQ"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,6 +218,38 @@ TEST_F(ArchiveTest, QueriesOfPresentAndAbsentNames)
         EXPECT_EQ(archive->PostFilterDescription(absent), nullptr);
     }
     delete archive;
+}
+
+// Looking up a name that is absent ends at an empty slot of the index, so
+// the index must never fill up. Each count of names is one that exactly
+// fills a power-of-two table under a looser capacity rule than the index's
+// own; there the search would never end. It runs in a child with an alarm,
+// so a search that loops fails the test instead of stalling it.
+TEST_F(ArchiveTest, AbsentNamesEndTheirSearchWhateverTheCount)
+{
+    for (int count : {1, 32, 63, 64, 65, 128, 256}) {
+        SCOPED_TRACE(count);
+        RawContainer container;
+        for (int i = 0; i < count; ++i)
+            container.resources.push_back(Plain("n" + std::to_string(i), "x"));
+        ZEPArchive *archive = OpenBytes(container.Bytes());
+        ASSERT_NE(archive, nullptr);
+        ASSERT_EQ(archive->ResourceCount(), count);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            int found = 0;
+            for (const char *absent : {"absent", "n-1", "", "N0", "n00"})
+                found += archive->HasResource(absent);
+            _exit(found == 0 && archive->HasResource(("n" + std::to_string(count - 1)).c_str()) == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "the lookup of an absent name did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        delete archive;
+    }
 }
 
 TEST_F(ArchiveTest, ReadResourceIntoCopiesAtMostTheCapacity)

@@ -48,6 +48,37 @@ public:
     }
 };
 
+// Pre-filter 4: writes every byte twice, so its packed form is twice as
+// long as the data.
+class DoublePreFilter : public ZEPResourceFilter {
+public:
+    DoublePreFilter()
+    {
+        id = 0x00040000;
+        name = "Double";
+        description = "Writes every byte twice";
+        Register(this);
+    }
+    void Pack(const unsigned char *source, unsigned char **out, int32_t length, int32_t *outLength) override
+    {
+        std::string bytes;
+        for (char c : Take(source, length))
+            bytes += std::string(2, c);
+        Deliver(bytes, out, outLength);
+    }
+    void Unpack(const unsigned char *source, unsigned char **out, int32_t length, int32_t *outLength) override
+    {
+        *out = nullptr;
+        *outLength = 0;
+        if (length % 2 != 0)
+            return;
+        std::string bytes;
+        for (int32_t i = 0; i < length; i += 2)
+            bytes += static_cast<char>(source[i]);
+        Deliver(bytes, out, outLength);
+    }
+};
+
 // Post-filter 7: reverses the bytes; counts Configure calls.
 class ReversePostFilter : public ZEPResourceFilter {
 public:
@@ -106,6 +137,7 @@ std::string Reversed(std::string bytes)
 
 // Registered on first use, after the built-in filters, in this order.
 struct CustomFilters {
+    DoublePreFilter doubleFilter;
     XorPreFilter xorFilter;
     ReversePostFilter reverseFilter;
     InvertFilter invertFilter;
@@ -157,7 +189,7 @@ TEST_F(CustomFilterTest, RegistryOrderIsMostRecentFirst)
         }
     } visitor;
     ZEPResourceFilter::Enumerate(&visitor);
-    EXPECT_EQ(visitor.ids, (std::vector<uint32_t>{0x31, 0x07000000, 0x00050000, 0, 1}));
+    EXPECT_EQ(visitor.ids, (std::vector<uint32_t>{0x31, 0x07000000, 0x00050000, 0x00040000, 0, 1}));
     EXPECT_STREQ(ZEPResourceFilter::NameOf(0x00050000), "Xor");
     EXPECT_STREQ(ZEPResourceFilter::DescriptionOf(0x07000000), "Reverses the bytes");
 }
@@ -193,13 +225,44 @@ TEST_F(CustomFilterTest, UnknownStagesStillFail)
 
 TEST_F(CustomFilterTest, BestTieGoesToTheFilterMetFirst)
 {
-    // Every filter but zlib keeps the length; the most recent one wins.
+    // Every filter but zlib and the doubler keeps the length; the most
+    // recent one wins.
     uint32_t code = 0x0005FFFF;
     ZEPResourceFilter::SetOption(0x00050000, 0);
     EXPECT_EQ(Packed("xyz", &code), Inverted("xyz"));
     EXPECT_EQ(code, 0x00050031u);
     EXPECT_EQ(Unpacked(Inverted("xyz"), code), "xyz");
     ZEPResourceFilter::SetOption(0x00050000, 1);
+}
+
+// A pre-filter that makes the data bigger: with a size limit the stages
+// before it may still give up to the stored bound, and only the result is
+// held to the limit itself.
+TEST_F(CustomFilterTest, SizeLimitedUnpackThroughAGrowingPreFilter)
+{
+    std::string data;
+    for (int i = 0; i < 1000; ++i)
+        data += static_cast<char>('a' + i % 23);
+    uint32_t code = 0x00040000;   // doubled, then the plain copy
+    const std::string packed = Packed(data, &code);
+    ASSERT_EQ(packed.size(), 2000u);
+    ZEPBlock block;
+    Deliver(packed, &block.data, reinterpret_cast<int32_t *>(&block.length));
+    const struct {
+        uint32_t largest;
+        bool unpacks;
+    } cases[] = {{UINT32_MAX, true}, {2000, true}, {1000, true}, {999, false}, {500, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.largest);
+        int32_t length = -1;
+        unsigned char *bytes = ZEPUnpack(&block, code, &length, c.largest);
+        ASSERT_EQ(bytes != nullptr, c.unpacks);
+        EXPECT_EQ(length, c.unpacks ? 1000 : 0);
+        if (bytes) {
+            EXPECT_EQ(Take(bytes, length), data);
+        }
+        delete[] bytes;
+    }
 }
 
 TEST_F(CustomFilterTest, ConfigureReachesOnlyTheNamedFilter)

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"archive_short", Source::Archive, 1000, 1000},
                       // Larger than any table: refused before it is unpacked.
                       TableCase{"archive_long", Source::Archive, TUNNEL_TABLE_BYTES + 960, 0},
+                      TableCase{"archive_one_byte_long", Source::Archive, TUNNEL_TABLE_BYTES + 1, 0},
                       TableCase{"archive_without_it", Source::Archive, -1, 0},
                       TableCase{"loose_full", Source::LooseFile, TUNNEL_TABLE_BYTES, TUNNEL_TABLE_BYTES},
                       TableCase{"loose_long", Source::LooseFile, TUNNEL_TABLE_BYTES + 100, TUNNEL_TABLE_BYTES},

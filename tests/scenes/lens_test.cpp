@@ -628,7 +628,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAssets{"NoMask", false, true, 0, 0, 0, 0, 240, 320, 8, 76800, true},
         BadAssets{"MaskTooSmall", true, true, 64, 64, 8, 4096, 240, 320, 8, 76800, true},
         BadAssets{"MaskShortOfPixels", true, true, 128, 128, 8, 16383, 240, 320, 8, 76800, true},
-        BadAssets{"MaskWiderThanTall", true, true, 256, 64, 8, 16384, 240, 320, 8, 76800, true}),
+        BadAssets{"MaskWiderThanTall", true, true, 256, 64, 8, 16384, 240, 320, 8, 76800, true},
+        BadAssets{"MaskRightWidthAndPixelsWrongHeight", true, true, 128, 64, 8, 16384, 240, 320, 8, 76800, true}),
     [](const ::testing::TestParamInfo<BadAssets> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,10 +2,18 @@
 // the end of HOST followed by the "3ZEP" trailer, so HOST opens as an
 // archive at base 0 and keeps working as whatever it was. Appending again
 // keeps what was appended before.
+//
+// HOST is never changed in place: a copy of it beside it, with its mode,
+// gets the container, and is renamed over HOST once complete. So a failed
+// append leaves HOST as it was, and a link standing at HOST is replaced
+// by the new file rather than written through.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "archive/zep_archive.h"
 #include "archive/zep_writer.h"
+#include "tools/common/printable_name.h"
 #include "zep_tool.h"
 
 namespace {
@@ -23,7 +31,7 @@ bool addResources(ZEPWriter &writer, ZEPArchive *archive, const std::string &pat
         const int added = writer.Add(resource.name, bytes, size, resource.filterCode);
         delete[] bytes;
         if (!added) {
-            reportError("append: cannot pack '%s'", resource.name);
+            reportError("append: cannot pack '%s'", printableName(resource.name).c_str());
             return false;
         }
     }
@@ -46,7 +54,7 @@ int runAppend(const std::vector<std::string> &args)
     // A file that starts with a container opens as that container and its
     // trailer is never read: the appended archive could not be reached.
     if (hostBytes.size() >= 4 && memcmp(hostBytes.data(), "ZEP3", 4) == 0) {
-        reportError("append: '%s' starts with an archive of its own; nothing appended", host.c_str());
+        reportError("append: '%s' starts with an archive of its own; nothing appended", printableName(host).c_str());
         return exitFailed;
     }
     ZEPArchive *archive = openArchive(archivePath);
@@ -66,9 +74,7 @@ int runAppend(const std::vector<std::string> &args)
     delete archive;
     if (!complete)
         return exitFailed;
-    if (!writer.AppendToFile(host.c_str())) {
-        reportError("append: cannot append to '%s'", host.c_str());
-        return exitFailed;
-    }
-    return exitOk;
+    struct stat status;
+    const int mode = stat(host.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+    return writeArchiveFile(host, writer, "append", &hostBytes, mode) ? exitOk : exitFailed;
 }

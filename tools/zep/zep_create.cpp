@@ -1,8 +1,10 @@
 // zep create OUT [--filter best|zlib|none] FILE...
-#include <cerrno>
-#include <cstring>
-
+//
+// OUT appears whole or not at all: it is written beside itself and renamed
+// into place once complete, replacing whatever stood there (a link too,
+// never followed).
 #include "archive/zep_writer.h"
+#include "tools/common/printable_name.h"
 #include "zep_tool.h"
 
 namespace {
@@ -44,11 +46,11 @@ int runCreate(const std::vector<std::string> &args)
                 value = arg.substr(9);
             }
             if (!filterCodeOf(value, &code)) {
-                reportError("create: unknown filter '%s' (use best, zlib or none)", value.c_str());
+                reportError("create: unknown filter '%s' (use best, zlib or none)", printableName(value).c_str());
                 return exitUsage;
             }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            reportError("create: unknown option '%s'", arg.c_str());
+            reportError("create: unknown option '%s'", printableName(arg).c_str());
             return exitUsage;
         } else if (out.empty()) {
             out = arg;
@@ -64,22 +66,18 @@ int runCreate(const std::vector<std::string> &args)
     ZEPWriter writer;
     for (const std::string &file : files) {
         if (file.size() > 65535) {
-            reportError("create: name '%.40s...' is longer than 65535 bytes", file.c_str());
+            reportError("create: name '%s...' is longer than 65535 bytes", printableName(file.substr(0, 40)).c_str());
             return exitFailed;
         }
         std::vector<unsigned char> bytes;
         if (!readWholeFile(file, bytes))
             return exitFailed;
         if (!writer.Add(file.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()), code)) {
-            reportError("create: cannot pack '%s'", file.c_str());
+            reportError("create: cannot pack '%s'", printableName(file).c_str());
             return exitFailed;
         }
     }
     if (!makeParentDirectories(out))
         return exitFailed;
-    if (!writer.WriteFile(out.c_str())) {
-        reportError("create: cannot write '%s': %s", out.c_str(), strerror(errno));
-        return exitFailed;
-    }
-    return exitOk;
+    return writeArchiveFile(out, writer, "create") ? exitOk : exitFailed;
 }

@@ -1,9 +1,11 @@
 // zep extract ARCHIVE [NAME...] [-C DIR]
 //
-// A symbolic link already in DIR, or below it, is never written through:
-// a name whose way passes one is refused with one line and the other names
-// are still extracted. A resource larger than what zep reads at once is
-// refused the same way.
+// Nothing already in DIR, or below it, is written through. A name whose way
+// passes a symbolic link to a directory is refused with one line and the
+// other names are still extracted; at the name itself, a file or a link of
+// either kind is replaced by the new file (see extractOne). A resource
+// larger than what zep reads at once is refused the same way. Names are
+// printed escaped, one line each.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <memory>
 
 #include "archive/zep_archive.h"
+#include "tools/common/pending_file.h"
+#include "tools/common/printable_name.h"
 #include "zep_tool.h"
 
 namespace {
@@ -51,26 +55,27 @@ struct Descriptor {
 
 // Reports why `part` (below `at`, shown as `shown`) could not be opened:
 // a symbolic link in the way is named as such. True when it was a link,
-// false when the directory cannot be written.
+// false when the directory cannot be used.
 bool reportOpenFailure(int at, const std::string &part, const std::string &shown, const std::string &name,
                        int error)
 {
     struct stat status;
     if (fstatat(at, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
-        reportError("extract: refusing '%s': '%s' is a symbolic link", name.c_str(), shown.c_str());
+        reportError("extract: refusing '%s': '%s' is a symbolic link", printableName(name).c_str(),
+                    printableName(shown).c_str());
         return true;
     }
-    reportError("extract: cannot write '%s': %s", shown.c_str(), strerror(error));
+    reportError("extract: cannot use '%s': %s", printableName(shown).c_str(), strerror(error));
     return false;
 }
 
-// Opens name's file for writing below the directory open as `root`,
-// creating the directories on the way. Every part is opened relative to
-// the one before and none is followed when it is a symbolic link, so
-// nothing is written outside the directory whatever links it holds.
-// On failure *refused tells a link in the way from a directory that
-// cannot be written.
-int openInside(int root, const std::string &directory, const std::string &name, bool *refused)
+// Opens the directory that holds name's file, below the directory open as
+// `root`, creating the directories on the way. Every part is opened
+// relative to the one before and none is followed when it is a symbolic
+// link, so nothing is written outside the directory whatever links it
+// holds. On failure *refused tells a link in the way from a directory that
+// cannot be made or used.
+int openParentInside(int root, const std::string &directory, const std::string &name, bool *refused)
 {
     *refused = false;
     Descriptor parent(dup(root));
@@ -82,7 +87,7 @@ int openInside(int root, const std::string &directory, const std::string &name, 
             continue;
         shown += "/" + part;
         if (mkdirat(parent.fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
-            reportError("extract: cannot create directory '%s': %s", shown.c_str(), strerror(errno));
+            reportError("extract: cannot create directory '%s': %s", printableName(shown).c_str(), strerror(errno));
             return -1;
         }
         const int child = openat(parent.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -94,43 +99,34 @@ int openInside(int root, const std::string &directory, const std::string &name, 
         parent.fd = child;
     }
     if (parent.fd < 0) {
-        reportError("extract: cannot use '%s': %s", directory.c_str(), strerror(errno));
+        reportError("extract: cannot use '%s': %s", printableName(directory).c_str(), strerror(errno));
         return -1;
     }
-    const std::string last = name.substr(start);
-    const int file = openat(parent.fd, last.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file < 0)
-        *refused = reportOpenFailure(parent.fd, last, shown + "/" + last, name, errno);
-    return file;
-}
-
-bool writeAll(int fd, const unsigned char *bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
+    const int opened = parent.fd;
+    parent.fd = -1;
+    return opened;
 }
 
 // A name that is refused, missing or corrupt is skipped; a file that cannot
 // be written ends the run, since the rest would most likely fail the same way.
 enum ExtractResult { extracted, skipped, writeFailed };
 
+// Each file is written to a new temporary beside its name and renamed over
+// it once complete. Whatever stood at the name, a file, a hard link to a
+// file elsewhere or a symbolic link, is replaced, and nothing it led to is
+// written. A directory standing there cannot be replaced: like any file
+// that cannot be written, it ends the run.
 ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
                          const std::string &directory, int root)
 {
     if (!staysInside(name)) {
-        reportError("extract: refusing '%s': it would be written outside '%s'", name.c_str(), directory.c_str());
+        reportError("extract: refusing '%s': it would be written outside '%s'", printableName(name).c_str(),
+                    printableName(directory).c_str());
         return skipped;
     }
     if (!archive->HasResource(name.c_str())) {
-        reportError("extract: no resource '%s' in '%s'", name.c_str(), archivePath.c_str());
+        reportError("extract: no resource '%s' in '%s'", printableName(name).c_str(),
+                    printableName(archivePath).c_str());
         return skipped;
     }
     int32_t size = 0;
@@ -138,14 +134,24 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
     if (!bytes)
         return skipped;
     bool refused = false;
-    Descriptor file(openInside(root, directory, name, &refused));
-    if (file.fd < 0)
+    Descriptor parent(openParentInside(root, directory, name, &refused));
+    if (parent.fd < 0)
         return refused ? skipped : writeFailed;
-    const bool written = writeAll(file.fd, bytes.get(), static_cast<size_t>(size));
-    const int closed = close(file.fd);
-    file.fd = -1;
-    if (!written || closed != 0) {
-        reportError("extract: cannot write '%s/%s': %s", directory.c_str(), name.c_str(), strerror(errno));
+    const std::string last = name.substr(name.rfind('/') + 1);
+    const std::string shown = directory + "/" + name;
+    // A directory there could not be replaced; nothing is written for it.
+    struct stat status;
+    if (fstatat(parent.fd, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+        reportError("extract: cannot write '%s': %s", printableName(shown).c_str(), strerror(EISDIR));
+        return writeFailed;
+    }
+    PendingFile file;
+    std::string error;
+    if (!beginPendingFileAt(parent.fd, last, shown, &file, &error) ||
+        !writePendingFile(&file, bytes.get(), static_cast<size_t>(size), &error) ||
+        !commitPendingFile(&file, &error)) {
+        abandonPendingFile(&file);
+        reportError("extract: %s", error.c_str());
         return writeFailed;
     }
     return extracted;
@@ -170,7 +176,7 @@ int runExtract(const std::vector<std::string> &args)
             }
             directory = args[++i];
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            reportError("extract: unknown option '%s'", arg.c_str());
+            reportError("extract: unknown option '%s'", printableName(arg).c_str());
             return exitUsage;
         } else if (archivePath.empty()) {
             archivePath = arg;
@@ -189,7 +195,7 @@ int runExtract(const std::vector<std::string> &args)
     // through a link; everything below it is opened without following any.
     Descriptor root(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.fd < 0) {
-        reportError("extract: cannot use '%s': %s", directory.c_str(), strerror(errno));
+        reportError("extract: cannot use '%s': %s", printableName(directory).c_str(), strerror(errno));
         return exitFailed;
     }
     if (names.empty()) {

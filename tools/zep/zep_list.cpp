@@ -1,7 +1,11 @@
 // zep list ARCHIVE: one line per resource, tab-separated, after a heading.
+// Names are printed escaped, so a name holding a newline, a tab or a
+// terminal's escape sequence still makes exactly one row.
 #include <cstdio>
 
 #include "archive/zep_archive.h"
+#include "archive/zep_regular_file.h"
+#include "tools/common/printable_name.h"
 #include "zep_tool.h"
 
 namespace {
@@ -28,19 +32,21 @@ int runList(const std::vector<std::string> &args)
     ZEPArchive *archive = openArchive(args[0]);
     if (!archive)
         return exitFailed;
-    FILE *file = fopen(args[0].c_str(), "rb");
+    FILE *file = ZEPOpenRegularFile(args[0].c_str());
     int status = exitOk;
     printf("name\tsize\tstored\tcompressor\tpre-filter\tpost-filter\toffset\n");
     ZEPResourceInfo resource;
     for (int32_t i = 0; archive->ResourceAt(i, &resource); ++i) {
         const long long stored = storedSize(file, resource.recordPosition);
         if (stored < 0) {
-            reportError("list: resource '%s' lies outside '%s'", resource.name, args[0].c_str());
+            reportError("list: resource '%s' lies outside '%s'", printableName(resource.name).c_str(),
+                        printableName(args[0]).c_str());
             status = exitFailed;
         }
-        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", resource.name, static_cast<long>(resource.size), stored,
-               archive->CompressorDescription(resource.name), archive->PreFilterDescription(resource.name),
-               archive->PostFilterDescription(resource.name), static_cast<unsigned long>(resource.recordPosition));
+        printf("%s\t%ld\t%lld\t%s\t%s\t%s\t%lu\n", printableName(resource.name).c_str(),
+               static_cast<long>(resource.size), stored, archive->CompressorDescription(resource.name),
+               archive->PreFilterDescription(resource.name), archive->PostFilterDescription(resource.name),
+               static_cast<unsigned long>(resource.recordPosition));
     }
     if (file)
         fclose(file);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/common/printable_name.h"
 #include "zep_tool.h"
 
 namespace {
@@ -51,6 +52,6 @@ int main(int argc, char **argv)
         return runExtract(args);
     if (command == "append")
         return runAppend(args);
-    reportError("unknown command '%s' (try zep --help)", command.c_str());
+    reportError("unknown command '%s' (try zep --help)", printableName(command).c_str());
     return exitUsage;
 }

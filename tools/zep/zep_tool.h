@@ -26,6 +26,16 @@ ZEPArchive *openArchive(const std::string &path);
 unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &archivePath, const char *name,
                                     int32_t *size, const char *command);
 
+class ZEPWriter;
+// Writes the writer's container as a new file at `path`, whole or not at
+// all: through a temporary beside it that is renamed into place, so a link
+// at `path` is replaced, never written through. With `host`, the file is
+// those bytes followed by the container and its trailer, with mode `mode`
+// (-1: the default for new files). False after reporting why, with
+// `command` starting the message; nothing is left behind then.
+bool writeArchiveFile(const std::string &path, ZEPWriter &writer, const char *command,
+                      const std::vector<unsigned char> *host = nullptr, int mode = -1);
+
 int runCreate(const std::vector<std::string> &args);
 int runList(const std::vector<std::string> &args);
 int runExtract(const std::vector<std::string> &args);
