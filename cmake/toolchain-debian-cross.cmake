@@ -1,7 +1,8 @@
 # Shared by the ARM toolchain files: Debian's cross compiler for
 # PEXAVINE_TRIPLET, libraries and headers from a sysroot of Debian's own
-# packages for that architecture (scripts/cross makes it and passes its path
-# as PEXAVINE_SYSROOT), and programs of that architecture run through
+# packages for that architecture (scripts/cross makes it and sets
+# PEXAVINE_SYSROOT in the environment, which the presets put in the cache),
+# and programs of that architecture run through
 # qemu-user, since containers have no binfmt_misc to start them directly.
 set(CMAKE_SYSTEM_NAME Linux)
 

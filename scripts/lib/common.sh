@@ -1,17 +1,25 @@
 # Shared by the project's scripts: where things are, and the package install.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Installs the Debian packages of scripts/packages.txt (or of the list
-# given) that are missing. Idempotent: nothing is fetched when everything is there.
+# Installs the Debian packages of the named lists that are missing: each
+# NAME is scripts/packages-NAME.txt ("play": building and playing the demo;
+# "test": the test suite on top of it; "bench", "fuzz", "package", "web").
+# A path names a list file itself. Idempotent: nothing is fetched when
+# everything is there.
 install_packages() {
-    local list="${1:-$ROOT/scripts/packages.txt}"
-    local wanted=()
-    local pkg
-    while read -r pkg; do
-        pkg="${pkg%%#*}"; pkg="${pkg// /}"
-        [ -n "$pkg" ] || continue
-        wanted+=("$pkg")
-    done < "$list"
+    local wanted=() list pkg
+    [ $# -gt 0 ] || set -- play
+    for list in "$@"; do
+        case "$list" in
+            */*) ;;
+            *) list="$ROOT/scripts/packages-$list.txt" ;;
+        esac
+        while read -r pkg; do
+            pkg="${pkg%%#*}"; pkg="${pkg// /}"
+            [ -n "$pkg" ] || continue
+            wanted+=("$pkg")
+        done < "$list"
+    done
     install_missing "${wanted[@]}"
 }
 
@@ -30,23 +38,50 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
-# Configures and builds the tree into $1 with the given build type and
-# any further CMake arguments.
-build_tree() {
-    local dir="$1" type="$2"
-    shift 2
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" $(compiler_cache_args) "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
-}
-
 # Paths below the checkout are hashed relative to it, so every clone and
 # build directory on one machine shares one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_NOHASHDIR=1
 
-# CMake arguments that put ccache in front of the compilers when it is
-# installed.
-compiler_cache_args() {
-    command -v ccache >/dev/null 2>&1 || return 0
-    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+# Every build is configured by a preset of CMakePresets.json; a script names
+# the build directory it uses, which may differ from the preset's own.
+#   configure_preset PRESET DIR
+configure_preset() {
+    local preset="$1" dir="$2" log
+    # ccache in front of the compilers when it is installed: CMake takes the
+    # launcher from the environment when it first configures a directory.
+    if command -v ccache >/dev/null 2>&1; then
+        export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+        export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+    fi
+    # A directory configured from another source folder (an older layout of
+    # the scripts) starts afresh.
+    if [ -f "$dir/CMakeCache.txt" ] &&
+       ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    mkdir -p "$dir"
+    log="$dir/configure.log"
+    if ! (cd "$ROOT" && cmake --preset "$preset" -B "$dir") >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "configuring $dir with the preset $preset failed" >&2
+        return 1
+    fi
+}
+
+# Builds the configured directory DIR, or only the named targets.
+#   build_targets DIR [TARGET...]
+build_targets() {
+    local dir="$1"
+    shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
+
+# Configures DIR with PRESET and builds it, or only the named targets.
+#   build_preset PRESET DIR [TARGET...]
+build_preset() {
+    configure_preset "$1" "$2" || return
+    build_targets "${@:2}"
 }

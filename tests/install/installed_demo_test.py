@@ -6,7 +6,7 @@ desktop-sized virtual screen.
 
 usage: installed_demo_test.py CASE BUILD_DIR --cmake CMAKE --cpack CPACK --compat-dir DIR
 CASE: installed (scaled, sharp, ended by a key), classic (PEXAVINE_SDL=classic),
-      package (the .deb's files and dependencies, and its tree plays)"""
+      package (the .deb's files and dependencies, lintian finds nothing, and its tree plays)"""
 
 import argparse
 import os
@@ -220,6 +220,10 @@ def case_package(options):
         paths = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
         missing = [f for f in INSTALLED_FILES if "/usr/" + f not in paths]
         expect(not missing, "not in the package: %s" % ", ".join(missing))
+
+        # Debian's own checks of a package: not one error or warning.
+        lint = subprocess.run(["lintian", "--fail-on", "error,warning", deb], capture_output=True, text=True)
+        expect(lint.returncode == 0, "lintian finds problems: %s" % (lint.stdout + lint.stderr)[-2000:])
 
         depends = run(["dpkg-deb", "-f", deb, "Depends"]).strip()
         names = {part.split()[0] for alternative in depends.split(",") for part in alternative.split("|")}
