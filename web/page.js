@@ -220,6 +220,8 @@ const musicReady = (unserved ? Promise.resolve({ok: false}) : fetch('music.mp3')
   }))
   .catch(() => showProgress('music', 'missing'));
 
+let musicRefused = false;
+
 function ready() {
   window.pexavineTimes.ready = performance.now();
   window.pexavineState = 'start';
@@ -295,15 +297,21 @@ var Module = {
       window.pexavineAudioGap = music.currentTime * 1000 - time;
   },
 
-  // Started together with the demo clock, stopped when the demo ends.
+  // Started right before the demo clock, stopped when the demo ends.
   pexavineMusic: (play) => {
     if (play) {
+      musicRefused = !music.src;
       music.currentTime = 0;
-      music.play().catch(() => {});
+      if (!musicRefused)
+        music.play().catch(() => { musicRefused = true; });
     } else {
       music.pause();
     }
   },
+
+  // The demo starts its clock once this holds: the music is heard (its
+  // position moves), or it will not be (none, or the browser refused it).
+  pexavineMusicUnderway: () => musicRefused || music.currentTime > 0,
 
   pexavineStopRequested: false,
 };

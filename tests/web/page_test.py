@@ -124,7 +124,7 @@ def tap_to_play(browser, name, checks):
     checks.check(state == "ended", f"{name}: a tap ends it, and that tap starts nothing more", state)
     browser.swipe(START_POINT[0] + 100, 300, 0, -250)
     browser.call("Input.synthesizePinchGesture", session=True, x=150, y=300, scaleFactor=2.5,
-                 gestureSourceType="touch")
+                 gestureSourceType="default")
     browser.swipe(START_POINT[0] + 100, 100, 0, 250)
     moved = browser.evaluate("[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop]")
     checks.check(moved == [0, 0, 1, 0], f"{name}: a swipe and a pinch neither scroll nor zoom",
@@ -237,7 +237,8 @@ def test_sync(browser, base, checks):
     largest = max(gaps, key=lambda g: abs(g[1])) if gaps else (0, float("inf"))
     mean = sum(g for _, g in gaps) / len(gaps) if gaps else 0
     print(f"  {len(gaps)} samples: audio minus demo time averages {mean:+.1f} ms, "
-          f"largest {largest[1]:+.1f} ms at demo time {largest[0]}")
+          f"largest {largest[1]:+.1f} ms at demo time {largest[0]}; "
+          "by demo time: " + ", ".join(f"{t // 1000} s {g:+.0f}" for t, g in gaps[::10]))
     checks.check(len(gaps) >= 90 and abs(largest[1]) <= SYNC_TOLERANCE,
                  f"music and picture stay within {SYNC_TOLERANCE} ms over the run",
                  f"{len(gaps)} samples, largest gap {largest[1]:+.1f} ms at demo time {largest[0]}")
