@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include "web/demo_parts.h"
+#include "web/page_music.h"
 #include "web/presentation.h"
 #include "web/software_surface.h"
 
@@ -39,6 +40,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPlayDemo()
         // show one more frame, as the native event filter lets it.
         if (stopRequested())
             running = 0;
+        followMusic();
         if (advanceClock(smoothClock(SDL_GetTicks() - startTicks))) {
             renderFrame();
             presentFrame(screenSurface, demoTime);

@@ -2,7 +2,13 @@
 // audio element plays "music.mp3", started and stopped through page.js.
 #include "runtime/music.h"
 
+#include <cstdlib>
+
+#include <SDL/SDL.h>
 #include <emscripten.h>
+
+#include "runtime/clock.h"
+#include "web/page_music.h"
 
 pid_t musicPid = 0; // never a process here
 
@@ -11,12 +17,18 @@ namespace {
 // The longest the start waits for the audio element, in milliseconds.
 constexpr double LONGEST_MUSIC_WAIT = 1000;
 
+// How far the demo clock may stray from the music, in milliseconds, before
+// it is put back on it: half a frame step.
+constexpr int LARGEST_DRIFT = 10;
+
 } // namespace
 
 EM_JS(void, playPageMusic, (), { Module['pexavineMusic'](true); });
 EM_JS(void, stopPageMusic, (), { Module['pexavineMusic'](false); });
 // 1 once the audio element's position moves, or once it cannot play.
 EM_JS(int, pageMusicUnderway, (), { return Module['pexavineMusicUnderway']() ? 1 : 0; });
+// The music's position in milliseconds while it plays, else -1.
+EM_JS(int, pageMusicPosition, (), { return Module['pexavineMusicPosition'](); });
 
 // The demo clock starts as this returns. A browser starts an audio element
 // tens of milliseconds after it is told to, so the start waits until the
@@ -27,6 +39,20 @@ void startMusic()
     const double giveUp = emscripten_get_now() + LONGEST_MUSIC_WAIT;
     while (!pageMusicUnderway() && emscripten_get_now() < giveUp)
         emscripten_sleep(1);
+}
+
+// A browser's audio runs on its own clock and stalls when the machine is
+// busy; the picture follows it. Moving the start of the clock changes only
+// when frames come due: demo time never goes back, and each demo time
+// draws the same frame.
+void followMusic()
+{
+    const int position = pageMusicPosition();
+    if (position <= 0)
+        return;
+    const uint32_t now = SDL_GetTicks();
+    if (std::abs(static_cast<int>(now - startTicks) - position) > LARGEST_DRIFT)
+        startTicks = now - static_cast<uint32_t>(position);
 }
 
 void stopMusic()

@@ -313,6 +313,11 @@ var Module = {
   // position moves), or it will not be (none, or the browser refused it).
   pexavineMusicUnderway: () => musicRefused || music.currentTime > 0,
 
+  // The music's position in ms while it plays, which the demo clock
+  // follows; -1 when there is nothing to follow.
+  pexavineMusicPosition: () => musicRefused || music.paused || music.ended || music.seeking
+    ? -1 : Math.round(music.currentTime * 1000),
+
   pexavineStopRequested: false,
 };
 

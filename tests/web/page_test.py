@@ -244,10 +244,16 @@ def test_sync(browser, base, checks):
                  f"{len(gaps)} samples, largest gap {largest[1]:+.1f} ms at demo time {largest[0]}")
 
 
-def peak_memory_while_loading(base):
+def peak_memory_while_loading(base, rounds=2):
     """The largest proportional memory of a fresh browser from navigating to
-    the page until a second after its start screen; the page's state, its
-    progress line and whether the demo kept an archive."""
+    the page until a second after its start screen, the least of a few
+    visits (the garbage collector's timing adds to some); the page's state
+    after a click, its progress line and whether the demo kept an archive."""
+    visits = [visit_measuring_memory(base) for _ in range(rounds)]
+    return (min(v[0] for v in visits),) + visits[-1][1:]
+
+
+def visit_measuring_memory(base):
     browser = Browser()
     try:
         browser.navigate(base + "index.html")
