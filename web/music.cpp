@@ -18,8 +18,9 @@ namespace {
 constexpr double LONGEST_MUSIC_WAIT = 1000;
 
 // How far the demo clock may stray from the music, in milliseconds, before
-// it is put back on it: half a frame step.
-constexpr int LARGEST_DRIFT = 10;
+// it is put back on it. Kept small: a clock that only comes back at a wide
+// bound sits near that bound when the two clocks run at different rates.
+constexpr int LARGEST_DRIFT = 2;
 
 } // namespace
 

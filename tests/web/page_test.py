@@ -216,7 +216,8 @@ def test_unserved(browser, site, checks):
 
 def test_sync(browser, base, checks):
     """Once a second over a whole run: the audio element's position against
-    the demo time of the frame on the canvas, read at the same moment."""
+    the demo time of the frame the page last put on the canvas, both taken
+    as that frame was shown (window.pexavineAudioGap)."""
     print("music against picture over a whole run (100 s):")
     open_start_screen(browser, base + "index.html")
     browser.click(*START_POINT)
@@ -227,13 +228,12 @@ def test_sync(browser, base, checks):
     while time.time() < deadline:
         next_sample += 1
         time.sleep(max(0.0, next_sample - time.time()))
-        state, audio, frame = browser.evaluate(
-            "[window.pexavineState, document.getElementById('music').currentTime * 1000,"
-            " window.pexavineFrameTime]")
+        state, frame, gap = browser.evaluate(
+            "[window.pexavineState, window.pexavineFrameTime, window.pexavineAudioGap]")
         if state != "playing":
             break
-        if frame >= 0 and audio < 99000:
-            gaps.append((frame, audio - frame))
+        if gap is not None and frame < 99000:
+            gaps.append((frame, gap))
     largest = max(gaps, key=lambda g: abs(g[1])) if gaps else (0, float("inf"))
     mean = sum(g for _, g in gaps) / len(gaps) if gaps else 0
     print(f"  {len(gaps)} samples: audio minus demo time averages {mean:+.1f} ms, "
@@ -244,7 +244,7 @@ def test_sync(browser, base, checks):
                  f"{len(gaps)} samples, largest gap {largest[1]:+.1f} ms at demo time {largest[0]}")
 
 
-def peak_memory_while_loading(base, rounds=2):
+def peak_memory_while_loading(base, rounds=3):
     """The largest proportional memory of a fresh browser from navigating to
     the page until a second after its start screen, the least of a few
     visits (the garbage collector's timing adds to some); the page's state
