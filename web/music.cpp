@@ -43,17 +43,23 @@ void startMusic()
 }
 
 // A browser's audio runs on its own clock and stalls when the machine is
-// busy; the picture follows it. Moving the start of the clock changes only
-// when frames come due: demo time never goes back, and each demo time
-// draws the same frame.
+// busy; the picture follows it. The clock's smoothing is against the jitter
+// of its ticks, so a correction moves the smoothed time with it, whole.
+// Only the moment frames come due changes: demo time never goes back, and
+// each demo time draws the same frame.
 void followMusic()
 {
     const int position = pageMusicPosition();
     if (position <= 0)
         return;
     const uint32_t now = SDL_GetTicks();
-    if (std::abs(static_cast<int>(now - startTicks) - position) > LARGEST_DRIFT)
-        startTicks = now - static_cast<uint32_t>(position);
+    const int drift = static_cast<int>(now - startTicks) - position;
+    if (std::abs(drift) <= LARGEST_DRIFT)
+        return;
+    startTicks += static_cast<uint32_t>(drift);
+    smoothedTime = drift > 0 && smoothedTime < static_cast<uint32_t>(drift)
+                       ? 0
+                       : smoothedTime - static_cast<uint32_t>(drift);
 }
 
 void stopMusic()
