@@ -245,10 +245,12 @@ def test_sync(browser, base, checks):
 
 
 def peak_memory_while_loading(base, rounds=3):
-    """The largest proportional memory of a fresh browser from navigating to
-    the page until a second after its start screen, the least of a few
-    visits (the garbage collector's timing adds to some); the page's state
-    after a click, its progress line and whether the demo kept an archive."""
+    """What opening the page adds to a fresh browser's proportional memory:
+    its largest from navigating to the page until a second after its start
+    screen, less the blank browser's just before. The least of a few visits
+    (the timing of garbage collection and of the browser's own work adds to
+    some); the page's state after a click, its progress line and whether
+    the demo kept an archive."""
     visits = [visit_measuring_memory(base) for _ in range(rounds)]
     return (min(v[0] for v in visits),) + visits[-1][1:]
 
@@ -256,6 +258,8 @@ def peak_memory_while_loading(base, rounds=3):
 def visit_measuring_memory(base):
     browser = Browser()
     try:
+        time.sleep(1)
+        blank = proportional_memory(browser_processes(browser.process.pid))
         browser.navigate(base + "index.html")
         peak, ready_at = 0, None
         deadline = time.time() + 90
@@ -274,7 +278,7 @@ def visit_measuring_memory(base):
             browser.click(*START_POINT)
             browser.wait_for("window.pexavineFrameTime >= 400", 10, "a frame")
             state = browser.evaluate("window.pexavineState")
-        return peak, state, progress, kept
+        return peak - blank, state, progress, kept
     finally:
         browser.close()
 
@@ -293,7 +297,8 @@ def test_oversized_archive(site, checks):
         for unannounced, how in ((False, "its length announced"), (True, "no length announced")):
             with serve(copy, unannounced_archive=unannounced) as base:
                 peak, state, progress, kept = peak_memory_while_loading(base)
-            print(f"  {how}: peak {peak / MIB:.0f} MiB, clean page {clean / MIB:.0f} MiB")
+            print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, "
+                  f"the clean page {clean / MIB:.0f} MiB")
             checks.check(state == "playing" and kept is False and "too large" in progress,
                          f"{how}: left out, the demo plays on without it",
                          f"{state}, archive kept {kept}, {progress!r}")
