@@ -10,6 +10,7 @@
 #include "runtime/clock.h"
 #include "runtime/music.h"
 #include "runtime/state.h"
+#include "web/page_music.h"
 #include "web/presentation.h"
 #include "web/software_surface.h"
 
@@ -27,11 +28,13 @@ void showFrame()
 }
 
 // A key or a tap ends the demo; the pass goes on and may still show one
-// more frame, as the native event filter lets it.
+// more frame, as the native event filter lets it. The loop reads the clock
+// next, so this is where the clock is put back on the music.
 bool takePageInput()
 {
     if (stopRequested())
         running = 0;
+    followMusic();
     return true;
 }
 

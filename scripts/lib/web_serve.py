@@ -14,12 +14,33 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".mp3": "audio/mpeg", ".dat": "application/octet-stream"}
 
+    # Set on a server that sends no length for the archive (its body then
+    # ends when the connection closes), as some servers stream files.
+    unannounced_archive = False
+
+    def send_header(self, keyword, value):
+        if (keyword == "Content-Length" and self.unannounced_archive and
+                self.path.split("?")[0].endswith(".dat")):
+            return
+        super().send_header(keyword, value)
+
+    def copyfile(self, source, outputfile):
+        # A page may stop reading a file part way (the archive's limit).
+        try:
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
     def log_message(self, format, *args):
         pass
 
 
-def make_server(site, port):
+def make_server(site, port, unannounced_archive=False):
     handler = functools.partial(QuietHandler, directory=site)
+    if unannounced_archive:
+        handler = functools.partial(
+            type("UnannouncedHandler", (QuietHandler,), {"unannounced_archive": True}),
+            directory=site)
     try:
         return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     except OSError:

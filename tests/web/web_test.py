@@ -12,12 +12,18 @@
                     scrambled archive gives the native frames and plays to
                     the end of the timeline; an archive with a zlib bomb
                     behind a true size gives the native frames in no more
-                    memory than a clean one
+                    memory than a clean one; and the page as a visitor
+                    meets it (page_test.py): the start screen at desktop and
+                    phone sizes, the sound and scaling settings, the page
+                    opened as a file, music against picture over a run, a
+                    600 MB archive, and the start-up figures
   --screenshot PNG  instead of the tests: a picture of the playing page
+  --start-screenshots FOLDER
+                    instead of the tests: the start screen on a desktop and
+                    a phone (web-start.png, web-start-phone.png)
 """
 import argparse
 import base64
-import contextlib
 import os
 import re
 import resource
@@ -25,30 +31,18 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPTS_LIB = os.path.join(HERE, "..", "..", "scripts", "lib")
 sys.path.insert(0, HERE)
-import web_serve  # noqa: E402
+sys.path.insert(0, SCRIPTS_LIB)
+import page_test  # noqa: E402
 from headless_chromium import Browser, browser_processes, processor_seconds  # noqa: E402
+from web_site import Checks, serve, site_with_archive  # noqa: E402
 
 BENCH_ROUNDS = 5
 TIMELINE_FRAMES = 5001  # demo times 0, 20, ..., 100000
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"  ok    {what}")
-        else:
-            self.failed += 1
-            print(f"  FAIL  {what}" + (f": {detail}" if detail else ""))
-        return ok
+START_POINT = page_test.START_POINT
 
 
 def rgb565_to_rgba(raw):
@@ -157,7 +151,7 @@ def test_playing(browser, base, native, checks):
                  rendering == "pixelated", "canvas is the largest 3:4 size that fits, pixelated",
                  f"{fits}")
 
-    browser.click(400, 300)
+    browser.click(*START_POINT)
     browser.wait_for("window.pexavineState === 'playing'", 5, "the demo to start")
     playing = browser.wait_for(
         "(() => { const m = document.getElementById('music');"
@@ -194,13 +188,13 @@ def test_playing(browser, base, native, checks):
                  "a key ends the demo: play-again overlay, music stopped", f"{state}")
 
     # A second play starts the timeline from its beginning; a tap ends it.
-    browser.click(400, 300)
+    browser.click(*START_POINT)
     browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
                      5, "the second play")
     first, frame_time = browser.evaluate("[window.pexavineFirstFrameTime, window.pexavineFrameTime]")
     checks.check(first < 100 and frame_time < 1000, "play again starts at the beginning",
                  f"first frame at {first}, now {frame_time}")
-    browser.click(400, 300)
+    browser.click(*START_POINT)
     try:
         browser.wait_for("window.pexavineState === 'ended'", 10, "the demo to end on a tap")
         ended = True
@@ -221,29 +215,6 @@ def native_digests(native, archive):
         return parse_digests(run.stdout)
     finally:
         shutil.rmtree(run_dir, ignore_errors=True)
-
-
-@contextlib.contextmanager
-def site_with_archive(site, change):
-    """Serves a copy of the site whose pexavine.dat is change(bytes of the
-    real one); yields the address and the archive's path."""
-    copy = tempfile.mkdtemp(prefix="pexavine-site-")
-    try:
-        for name in os.listdir(site):
-            shutil.copy(os.path.join(site, name), copy)
-        path = os.path.join(copy, "pexavine.dat")
-        with open(path, "rb") as archive:
-            data = change(archive.read())
-        with open(path, "wb") as archive:
-            archive.write(data)
-        server = web_serve.make_server(copy, 0)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        try:
-            yield f"http://127.0.0.1:{server.server_address[1]}/", path
-        finally:
-            server.shutdown()
-    finally:
-        shutil.rmtree(copy, ignore_errors=True)
 
 
 def golden_run(browser, base):
@@ -310,7 +281,7 @@ def test_zlib_bomb(browser, site, native, checks):
     print("an archive with a zlib bomb behind a true size (100 MB unpacked):")
     bomb_dir = tempfile.mkdtemp(prefix="pexavine-bomb-")
     try:
-        subprocess.run([sys.executable, os.path.join(HERE, "hostile_archives.py"),
+        subprocess.run([sys.executable, os.path.join(SCRIPTS_LIB, "hostile_archives.py"),
                         os.path.join(native, "run", "data"), bomb_dir, "hidden-bomb-100MB"],
                        check=True)
         with open(os.path.join(bomb_dir, "hidden-bomb-100MB.dat"), "rb") as f:
@@ -334,7 +305,7 @@ def take_screenshot(browser, base, path, demo_time=46500):
                  deviceScaleFactor=1, mobile=False)
     browser.navigate(base + "index.html")
     browser.wait_for("window.pexavineState === 'start'", 60, "the start overlay")
-    browser.click(400, 300)
+    browser.click(*START_POINT)
     browser.wait_for(f"window.pexavineFrameTime >= {demo_time}", demo_time / 1000 + 30,
                      f"demo time {demo_time}")
     picture = browser.call("Page.captureScreenshot", session=True, format="png")
@@ -349,29 +320,38 @@ def main():
     parser.add_argument("--native", required=True, help="native build with run/ and the capture tool")
     parser.add_argument("--golden")
     parser.add_argument("--screenshot")
+    parser.add_argument("--start-screenshots", metavar="FOLDER",
+                        help="instead of the tests: pictures of the start screen")
     args = parser.parse_args()
     args.native = os.path.abspath(args.native)
 
-    server = web_serve.make_server(args.site, 0)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
     browser = Browser()
     checks = Checks()
     try:
-        if args.screenshot:
-            take_screenshot(browser, base, args.screenshot)
-            return 0
-        if args.golden:
-            test_golden(browser, base, args.golden, args.native, checks)
-        test_playing(browser, base, args.native, checks)
-        problems = browser.problems(base)
-        checks.check(not problems, "no console errors, nothing fetched from elsewhere",
-                     "; ".join(problems[:5]))
+        with serve(args.site) as base:
+            if args.screenshot:
+                take_screenshot(browser, base, args.screenshot)
+                return 0
+            if args.start_screenshots:
+                page_test.start_screenshots(browser, base, args.start_screenshots)
+                return 0
+            if args.golden:
+                test_golden(browser, base, args.golden, args.native, checks)
+            test_playing(browser, base, args.native, checks)
+            problems = browser.problems(base)
+            checks.check(not problems, "no console errors, nothing fetched from elsewhere",
+                         "; ".join(problems[:5]))
+            page_test.test_start_screens(browser, base, checks)
+            page_test.test_sound_setting(browser, base, checks)
+            page_test.test_scaling_setting(browser, base, checks)
+            page_test.test_sync(browser, base, checks)
+        page_test.test_unserved(browser, args.site, checks)
         test_damaged_archive(browser, args.site, args.native, checks)
         test_zlib_bomb(browser, args.site, args.native, checks)
+        page_test.test_oversized_archive(args.site, checks)
+        page_test.startup_figures(args.site)
     finally:
         browser.close()
-        server.shutdown()
     print(f"web: {checks.passed} passed, {checks.failed} failed")
     return 1 if checks.failed else 0
 

@@ -123,6 +123,42 @@ class Browser:
             self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
                       windowsVirtualKeyCode=key_code)
 
+    def tap(self, x, y):
+        """A finger put down and lifted (with touch emulation on)."""
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart",
+                  touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
+
+    def swipe(self, x, y, dx, dy, steps=8):
+        """A finger dragged from (x, y) by (dx, dy)."""
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart",
+                  touchPoints=[{"x": x, "y": y}])
+        for step in range(1, steps + 1):
+            self.call("Input.dispatchTouchEvent", session=True, type="touchMove",
+                      touchPoints=[{"x": x + dx * step / steps, "y": y + dy * step / steps}])
+        self.call("Input.dispatchTouchEvent", session=True, type="touchEnd", touchPoints=[])
+
+    def emulate(self, width, height, phone=False, scale=1):
+        """The page's viewport: a desktop window, or a phone (mobile viewport,
+        a coarse touch pointer, held the way its shape says)."""
+        metrics = dict(width=width, height=height, deviceScaleFactor=scale, mobile=phone)
+        if phone:
+            upright = height >= width
+            metrics["screenOrientation"] = {"type": "portraitPrimary" if upright else "landscapePrimary",
+                                            "angle": 0 if upright else 90}
+        self.call("Emulation.setDeviceMetricsOverride", session=True, **metrics)
+        self.call("Emulation.setTouchEmulationEnabled", session=True, enabled=phone,
+                  maxTouchPoints=5 if phone else 1)
+
+    def event_mark(self):
+        """A mark in the protocol's events; events_since gives those after it."""
+        with self.lock:
+            return len(self.events)
+
+    def events_since(self, mark, method):
+        with self.lock:
+            return [e.get("params", {}) for e in self.events[mark:] if e.get("method") == method]
+
     def problems(self, origin):
         """Console errors, uncaught exceptions and requests that left the server."""
         found = []
@@ -138,7 +174,8 @@ class Browser:
                 found.append(f"log error: {params['entry'].get('text')} {params['entry'].get('url', '')}")
             elif method == "Network.requestWillBeSent":
                 url = params["request"]["url"]
-                if not (url.startswith(origin) or url.startswith("data:")):
+                if not (url.startswith(origin) or url.startswith("data:") or
+                        url.startswith("blob:" + origin)):
                     found.append(f"request outside the served folder: {url}")
         return found
 
@@ -170,6 +207,22 @@ def browser_processes(root):
     for pid in found:
         found.extend(child for child, parent in parents.items() if parent == pid)
     return found
+
+
+def proportional_memory(pids):
+    """Proportional set size of the processes in bytes: each shared page
+    counted once over all that map it."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
+                for line in rollup:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1]) * 1024
+                        break
+        except OSError:
+            pass
+    return total
 
 
 def processor_seconds(pids):

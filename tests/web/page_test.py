@@ -1,0 +1,357 @@
+"""The page as a visitor meets it: the start screen on each kind of device,
+the remembered settings, the page opened as a file, music and picture kept
+together over a whole run, an archive larger than the demo reads, and the
+start-up figures."""
+import base64
+import os
+import time
+
+from headless_chromium import Browser, browser_processes, proportional_memory
+from web_site import serve, site_copy
+
+MIB = 1024 * 1024
+# Where the tests click or tap to start or end: the page, clear of its buttons.
+START_POINT = (40, 40)
+# What the page may hold beyond the clean page with an oversized archive.
+OVERSIZED_ALLOWANCE = 16 * MIB
+OVERSIZED_BYTES = 600 * 1000 * 1000
+# Music and picture apart by at most this, in ms.
+SYNC_TOLERANCE = 45
+
+START_TEXTS = ["about", "prompt", "controls", "warning", "progress", "credits", "sound",
+               "scaling", "turn"]
+
+# name, viewport width and height, a phone (touch, mobile viewport), device
+# pixel ratio, the prompt, words the controls line must hold and must not.
+DEVICES = [
+    ("desktop 1280 x 800", 1280, 800, False, 1, "click or press a key to start",
+     ("key", "click", "F "), ("tap",)),
+    ("laptop 800 x 600", 800, 600, False, 1, "click or press a key to start",
+     ("key", "click", "F "), ("tap",)),
+    ("phone upright 390 x 844", 390, 844, True, 3, "tap to start", ("tap", "button"),
+     ("key", "click")),
+    ("phone on its side 844 x 390", 844, 390, True, 3, "tap to start", ("tap", "button"),
+     ("key", "click")),
+]
+
+TEXTS_SCRIPT = """(() => {
+  const out = {};
+  for (const id of %s) {
+    const e = document.getElementById(id);
+    const r = e.getBoundingClientRect();
+    out[id] = {text: e.textContent.replace(/\\s+/g, ' ').trim(),
+               shown: r.width > 0 && r.height > 0,
+               inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 &&
+                       r.bottom <= innerHeight + 0.5};
+  }
+  const c = document.getElementById('screen').getBoundingClientRect();
+  out.canvas = [c.width, c.height, innerWidth, innerHeight];
+  return out;
+})()"""
+
+PLAYING_MUSIC = ("(() => { const m = document.getElementById('music');"
+                 " return window.pexavineState === 'playing' && !m.paused && m.currentTime > 0; })()")
+
+
+def center_of(browser, element_id):
+    return browser.evaluate(
+        f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+
+def open_start_screen(browser, url):
+    browser.navigate(url)
+    browser.wait_for("window.pexavineState === 'start'", 60, "the start screen")
+
+
+def test_start_screens(browser, base, checks):
+    """The start screen's texts at desktop and phone sizes: the words of
+    that device, the warning, all of it inside the window; the picture as
+    large as the window allows, the hint to turn a phone on its side; a
+    tap on a phone starts the music and the picture, a tap ends them, and
+    nothing under a finger scrolls or zooms."""
+    print("the start screen on each device:")
+    for name, width, height, phone, scale, prompt, wanted, unwanted in DEVICES:
+        browser.emulate(width, height, phone, scale)
+        open_start_screen(browser, base + "index.html")
+        texts = browser.evaluate(TEXTS_SCRIPT % START_TEXTS)
+        controls = texts["controls"]["text"]
+        checks.check(texts["prompt"]["text"] == prompt and
+                     all(w in controls for w in wanted) and not any(w in controls for w in unwanted),
+                     f"{name}: '{prompt}', controls for this device", f"{texts['prompt']}, {controls!r}")
+        warning = texts["warning"]
+        checks.check(warning["shown"] and "flashing" in warning["text"] and
+                     "photosensitivity" in warning["text"], f"{name}: the flashing warning is shown",
+                     f"{warning}")
+        landscape_phone = phone and width > height
+        shown = [key for key in START_TEXTS if texts[key]["shown"]]
+        outside = [key for key in shown if not texts[key]["inside"]]
+        expected = [key for key in START_TEXTS if key != "turn" or landscape_phone]
+        checks.check(shown == expected and not outside,
+                     f"{name}: every start-screen text inside the window"
+                     + (", with the hint to turn the phone" if landscape_phone else ""),
+                     f"shown {shown}, outside the window {outside}")
+        checks.check(all(texts["progress"]["text"].count(f"{part} 100 %") == 1
+                         for part in ("program", "pictures", "music")),
+                     f"{name}: loading progress complete for all three", texts["progress"]["text"])
+        cw, ch, iw, ih = texts["canvas"]
+        largest = min(iw, ih * 3 / 4)
+        full = (abs(cw - iw) < 1 if phone and height >= width else
+                abs(ch - ih) < 1 if phone else True)
+        checks.check(abs(cw - largest) < 1 and abs(cw * 4 - ch * 3) < 2 and full,
+                     f"{name}: the picture is the largest 3:4 size that fits"
+                     + (" (full width)" if phone and height >= width else
+                        " (full height)" if phone else ""), f"{texts['canvas']}")
+        if phone:
+            tap_to_play(browser, name, checks)
+    browser.emulate(800, 600)
+
+
+def tap_to_play(browser, name, checks):
+    browser.tap(*START_POINT)
+    try:
+        playing = bool(browser.wait_for(PLAYING_MUSIC, 10, "the music after a tap"))
+    except TimeoutError:
+        playing = False
+    checks.check(playing, f"{name}: a tap starts the demo and its music")
+    browser.tap(*START_POINT)
+    try:
+        browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a tap")
+        time.sleep(1)
+        state = browser.evaluate("window.pexavineState")
+    except TimeoutError:
+        state = "still playing"
+    checks.check(state == "ended", f"{name}: a tap ends it, and that tap starts nothing more", state)
+    browser.swipe(START_POINT[0] + 100, 300, 0, -250)
+    browser.call("Input.synthesizePinchGesture", session=True, x=150, y=300, scaleFactor=2.5,
+                 gestureSourceType="default")
+    browser.swipe(START_POINT[0] + 100, 100, 0, 250)
+    moved = browser.evaluate("[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop]")
+    checks.check(moved == [0, 0, 1, 0], f"{name}: a swipe and a pinch neither scroll nor zoom",
+                 f"scroll, zoom, offset {moved}")
+
+
+def test_sound_setting(browser, base, checks):
+    """The sound control mutes the audio element, and the page remembers it."""
+    print("the sound setting:")
+    open_start_screen(browser, base + "index.html")
+    browser.click(*center_of(browser, "sound"))
+    state = browser.evaluate("[document.getElementById('music').muted,"
+                             " document.getElementById('sound').textContent]")
+    checks.check(state == [True, "sound off"], "the sound control mutes the audio", f"{state}")
+    open_start_screen(browser, base + "index.html")
+    state = browser.evaluate("[document.getElementById('music').muted,"
+                             " document.getElementById('sound').textContent]")
+    checks.check(state == [True, "sound off"], "sound off is remembered over a reload", f"{state}")
+    browser.click(*START_POINT)
+    try:
+        playing = bool(browser.wait_for(PLAYING_MUSIC + " && document.getElementById('music').muted",
+                                        10, "the muted music"))
+    except TimeoutError:
+        playing = False
+    checks.check(playing, "the demo plays with its music muted")
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
+    browser.click(*center_of(browser, "sound"))
+    open_start_screen(browser, base + "index.html")
+    state = browser.evaluate("[document.getElementById('music').muted,"
+                             " document.getElementById('sound').textContent]")
+    checks.check(state == [False, "sound on"], "sound on again, remembered", f"{state}")
+
+
+# Viewport width, height, device pixel ratio, phone: whole-number scaling
+# takes the largest whole multiple of 240 x 320 device pixels that fits,
+# and the 3:4 fit where not even one fits.
+SCALING_CASES = [(800, 600, 1, False), (1920, 1080, 1, False), (390, 844, 3, True),
+                 (200, 250, 1, False)]
+
+CANVAS_SIZE = ("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+               " return [r.width, r.height, devicePixelRatio]; })()")
+
+
+def test_scaling_setting(browser, base, checks):
+    print("whole-number scaling:")
+    open_start_screen(browser, base + "index.html")
+    browser.click(*center_of(browser, "scaling"))
+    for width, height, ratio, phone in SCALING_CASES:
+        browser.emulate(width, height, phone, ratio)
+        open_start_screen(browser, base + "index.html")
+        factor = min(width * ratio // 240, height * ratio // 320)
+        cw, ch, dpr = browser.evaluate(CANVAS_SIZE)
+        if factor >= 1:
+            expected = (240 * factor, 320 * factor)
+            got = (round(cw * dpr, 1), round(ch * dpr, 1))
+        else:
+            expected = (min(width, height * 3 / 4),) * 2
+            got = (cw, ch * 3 / 4)
+        checks.check(all(abs(g - e) < 0.6 for g, e in zip(got, expected)),
+                     f"{width} x {height} at {ratio}x: "
+                     + (f"a {factor}x picture, {expected[0]} x {expected[1]} device pixels"
+                        if factor >= 1 else "too small for 1x: the 3:4 fit"), f"{got}")
+    browser.emulate(800, 600)
+    open_start_screen(browser, base + "index.html")
+    browser.click(*center_of(browser, "scaling"))
+    cw, ch, _ = browser.evaluate(CANVAS_SIZE)
+    open_start_screen(browser, base + "index.html")
+    remembered = browser.evaluate(CANVAS_SIZE)
+    checks.check(abs(cw - 450) < 1 and abs(ch - 600) < 1 and remembered[:2] == [cw, ch],
+                 "fit to window again: the largest 3:4 size, remembered", f"{cw} x {ch}, {remembered}")
+
+
+def test_unserved(browser, site, checks):
+    """Opened as a file, the page says it must be served and how."""
+    print("the page opened as a file:")
+    browser.navigate("file://" + os.path.abspath(os.path.join(site, "index.html")))
+    try:
+        browser.wait_for("window.pexavineState === 'unserved'", 10, "the served-only message")
+    except TimeoutError:
+        pass
+    state, text, progress = browser.evaluate(
+        "[window.pexavineState, document.getElementById('prompt').textContent,"
+        " document.getElementById('progress').getBoundingClientRect().height]")
+    checks.check(state == "unserved" and "scripts/web" in text and "python3 -m http.server" in text
+                 and "loading" not in text and progress == 0,
+                 "says it must be served, and the command that serves it", f"{state}: {text!r}")
+
+
+def test_sync(browser, base, checks):
+    """Once a second over a whole run: the audio element's position against
+    the demo time of the frame the page last put on the canvas, both taken
+    as that frame was shown (window.pexavineAudioGap)."""
+    print("music against picture over a whole run (100 s):")
+    open_start_screen(browser, base + "index.html")
+    browser.click(*START_POINT)
+    browser.wait_for(PLAYING_MUSIC, 10, "the music")
+    gaps = []
+    next_sample = time.time()
+    deadline = next_sample + 130
+    while time.time() < deadline:
+        next_sample += 1
+        time.sleep(max(0.0, next_sample - time.time()))
+        state, frame, gap = browser.evaluate(
+            "[window.pexavineState, window.pexavineFrameTime, window.pexavineAudioGap]")
+        if state != "playing":
+            break
+        if gap is not None and frame < 99000:
+            gaps.append((frame, gap))
+    largest = max(gaps, key=lambda g: abs(g[1])) if gaps else (0, float("inf"))
+    mean = sum(g for _, g in gaps) / len(gaps) if gaps else 0
+    print(f"  {len(gaps)} samples: audio minus demo time averages {mean:+.1f} ms, "
+          f"largest {largest[1]:+.1f} ms at demo time {largest[0]}; "
+          "by demo time: " + ", ".join(f"{t // 1000} s {g:+.0f}" for t, g in gaps[::10]))
+    checks.check(len(gaps) >= 90 and abs(largest[1]) <= SYNC_TOLERANCE,
+                 f"music and picture stay within {SYNC_TOLERANCE} ms over the run",
+                 f"{len(gaps)} samples, largest gap {largest[1]:+.1f} ms at demo time {largest[0]}")
+
+
+def peak_memory_while_loading(base, rounds=3):
+    """What opening the page adds to a fresh browser's proportional memory:
+    its largest from navigating to the page until a second after its start
+    screen, less the blank browser's just before. The least of a few visits
+    (the timing of garbage collection and of the browser's own work adds to
+    some); the page's state after a click, its progress line and whether
+    the demo kept an archive."""
+    visits = [visit_measuring_memory(base) for _ in range(rounds)]
+    return (min(v[0] for v in visits),) + visits[-1][1:]
+
+
+def visit_measuring_memory(base):
+    browser = Browser()
+    try:
+        time.sleep(1)
+        blank = proportional_memory(browser_processes(browser.process.pid))
+        browser.navigate(base + "index.html")
+        peak, ready_at = 0, None
+        deadline = time.time() + 90
+        while time.time() < deadline and (ready_at is None or time.time() < ready_at + 1):
+            peak = max(peak, proportional_memory(browser_processes(browser.process.pid)))
+            try:
+                if ready_at is None and browser.evaluate("window.pexavineState === 'start'"):
+                    ready_at = time.time()
+            except RuntimeError:
+                pass  # the page is between documents
+            time.sleep(0.05)
+        state, progress, kept = browser.evaluate(
+            "[window.pexavineState, document.getElementById('progress-archive').textContent,"
+            " window.Module && Module.FS ? Module.FS.analyzePath('/pexavine.dat').exists : null]")
+        if state == "start":
+            browser.click(*START_POINT)
+            browser.wait_for("window.pexavineFrameTime >= 400", 10, "a frame")
+            state = browser.evaluate("window.pexavineState")
+        return peak - blank, state, progress, kept
+    finally:
+        browser.close()
+
+
+def test_oversized_archive(site, checks):
+    """An archive followed by zeros to 600 MB, served with its length and
+    without: the page leaves it out, plays on, and holds no more memory
+    than the clean page plus 16 MiB."""
+    print("an archive of 600 MB (a real one followed by zeros):")
+    with serve(site) as base:
+        clean, state, _, kept = peak_memory_while_loading(base)
+    checks.check(state == "playing" and kept is True, "the clean page keeps its archive and plays",
+                 f"{state}, archive kept {kept}")
+    with site_copy(site) as copy:
+        os.truncate(os.path.join(copy, "pexavine.dat"), OVERSIZED_BYTES)
+        for unannounced, how in ((False, "its length announced"), (True, "no length announced")):
+            with serve(copy, unannounced_archive=unannounced) as base:
+                peak, state, progress, kept = peak_memory_while_loading(base)
+            print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, "
+                  f"the clean page {clean / MIB:.0f} MiB")
+            checks.check(state == "playing" and kept is False and "too large" in progress,
+                         f"{how}: left out, the demo plays on without it",
+                         f"{state}, archive kept {kept}, {progress!r}")
+            checks.check(peak <= clean + OVERSIZED_ALLOWANCE,
+                         f"{how}: no more than the clean page plus 16 MiB",
+                         f"{peak / MIB:.0f} MiB against {clean / MIB:.0f} MiB")
+
+
+def startup_figures(site, rounds=3):
+    """Benchmark, no check: what a first visit transfers, the time to the
+    start screen (first paint, and ready to start) and from the click to the
+    first frame, on 127.0.0.1 with the browser's cache off."""
+    print(f"start-up on 127.0.0.1, cache off, {rounds} visits (figures, not checks):")
+    browser = Browser()
+    try:
+        browser.call("Network.setCacheDisabled", session=True, cacheDisabled=True)
+        with serve(site) as base:
+            for visit in range(rounds):
+                browser.navigate("about:blank")
+                time.sleep(0.5)
+                mark = browser.event_mark()
+                open_start_screen(browser, base + "index.html")
+                paint, ready = browser.evaluate(
+                    "[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,"
+                    " window.pexavineTimes.ready]")
+                browser.click(*START_POINT)
+                browser.wait_for("window.pexavineTimes.firstFrame > 0", 10, "the first frame")
+                first = browser.evaluate("window.pexavineTimes.firstFrame - window.pexavineTimes.start")
+                urls = {e["requestId"]: e["request"]["url"]
+                        for e in browser.events_since(mark, "Network.requestWillBeSent")}
+                sizes = {}
+                for e in browser.events_since(mark, "Network.loadingFinished"):
+                    name = urls.get(e["requestId"], "?").rsplit("/", 1)[-1] or "(page)"
+                    sizes[name] = sizes.get(name, 0) + e["encodedDataLength"]
+                sizes = {n: b for n, b in sizes.items() if not n.startswith("blob:") and b > 0}
+                print(f"  visit {visit + 1}: {sum(sizes.values())} bytes; start screen painted at "
+                      f"{paint:.0f} ms, ready at {ready:.0f} ms; click to first frame {first:.0f} ms")
+                browser.press_key("a", "KeyA", 65)
+                browser.wait_for("window.pexavineState === 'ended'", 10, "the end")
+            print("  bytes by file: " + ", ".join(f"{n} {b}" for n, b in sorted(sizes.items())))
+    finally:
+        browser.close()
+
+
+def start_screenshots(browser, base, folder):
+    """Pictures of the start screen on a desktop and on a phone."""
+    for name, width, height, phone in (("web-start.png", 800, 600, False),
+                                       ("web-start-phone.png", 390, 844, True)):
+        browser.emulate(width, height, phone)
+        open_start_screen(browser, base + "index.html")
+        picture = browser.call("Page.captureScreenshot", session=True, format="png")
+        path = os.path.join(folder, name)
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(picture["data"]))
+        print(f"wrote {path}")
+    browser.emulate(800, 600)
