@@ -13,6 +13,7 @@
 #include "runtime/random.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
+#include "tools/capture/progress.h"
 
 namespace {
 
@@ -29,14 +30,16 @@ double rate(uint64_t frames, double seconds)
     return seconds > 0 ? frames / seconds : 0;
 }
 
-// One progress line: rewritten in place on a terminal, a new line in a log.
-void reportProgress(uint64_t done, uint64_t total, uint32_t time, double seconds)
+// What happens to each rendered frame: the output when it is one to keep,
+// then the progress line.
+bool handleFrame(FrameOutput *output, Progress *progress, const CaptureOptions &options, uint64_t index,
+                 bool last, std::string *error)
 {
-    const bool terminal = isatty(2);
-    fprintf(stderr, "%s%llu/%llu frames, demo time %u, %.1f frames per second%s",
-            terminal ? "\r" : "", static_cast<unsigned long long>(done),
-            static_cast<unsigned long long>(total), time, rate(done, seconds),
-            terminal ? "  " : "\n");
+    if ((index % options.every == 0 || last) &&
+        !writeFrameOutput(output, demoTime, screenSurface, error))
+        return false;
+    showProgress(progress, index + 1);
+    return true;
 }
 
 } // namespace
@@ -47,7 +50,7 @@ int runCapture(const CaptureOptions &options)
     std::string error;
     if (!openFrameOutput(output.get(), options, &error)) {
         fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
-        closeFrameOutput(output.get(), &error);
+        closeFrameOutput(output.get(), false, &error);
         return 1;
     }
 
@@ -55,7 +58,7 @@ int runCapture(const CaptureOptions &options)
                                          0x07E0, 0x001F, 0);
     if (!screenSurface) {
         fprintf(stderr, "pexavine-capture: cannot make a surface: %s\n", SDL_GetError());
-        closeFrameOutput(output.get(), &error);
+        closeFrameOutput(output.get(), false, &error);
         return 1;
     }
     startUpDemo();
@@ -64,9 +67,10 @@ int runCapture(const CaptureOptions &options)
     running = 1;
 
     const uint64_t total = (static_cast<uint64_t>(options.to) - options.from) / options.step + 1;
+    Progress progress;
+    startProgress(&progress, total, isatty(2) != 0);
     const Clock::time_point start = Clock::now();
     Clock::duration rendering{};
-    Clock::time_point lastReport = start;
     uint64_t done = 0;
     bool ok = true;
     for (uint64_t t = options.from; t <= options.to; t += options.step) {
@@ -74,32 +78,25 @@ int runCapture(const CaptureOptions &options)
         const Clock::time_point before = Clock::now();
         renderFrame();
         rendering += Clock::now() - before;
-        const bool last = t + options.step > options.to;
-        if ((done % options.every == 0 || last) &&
-            !writeFrameOutput(output.get(), demoTime, screenSurface, &error)) {
+        if (!handleFrame(output.get(), &progress, options, done, t + options.step > options.to, &error)) {
             ok = false;
             break;
         }
         done++;
-        if (Clock::now() - lastReport >= std::chrono::seconds(2)) {
-            lastReport = Clock::now();
-            reportProgress(done, total, demoTime, secondsSince(start));
-        }
     }
     const double renderSeconds = std::chrono::duration<double>(rendering).count();
+    endProgress(&progress);
 
     tearDownDemo();
     SDL_FreeSurface(screenSurface);
     screenSurface = nullptr;
 
     std::string closeError;
-    if (!closeFrameOutput(output.get(), &closeError) && ok) {
+    if (!closeFrameOutput(output.get(), ok, &closeError) && ok) {
         ok = false;
         error = closeError;
     }
     const double seconds = secondsSince(start);
-    if (isatty(2) && lastReport != start)
-        fputc('\n', stderr);
     if (!ok) {
         fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
         return 1;
