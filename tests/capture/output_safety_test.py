@@ -23,8 +23,8 @@ FRAME_BYTES = 240 * 320 * 2
 VICTIM = b"a file outside the capture's reach\n"
 # The lens scene draws from the random generator, so two seeds give two
 # different sets of frames (and files of different sizes) at the same names.
-LENS = ["--from", "12000", "--to", "12400", "--step", "100"]
-LENS_TIMES = range(12000, 12401, 100)
+LENS = ["--from", "13000", "--to", "13400", "--step", "100"]
+LENS_TIMES = range(13000, 13401, 100)
 HAVE_FFMPEG = shutil.which("ffmpeg") is not None and shutil.which("ffprobe") is not None
 
 

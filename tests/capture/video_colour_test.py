@@ -4,7 +4,7 @@ the capture tool's MP4, decoded to RGB, against the tool's raw frame of the
 same demo time. 4:2:0 video keeps one colour sample per 2 x 2 video pixels;
 at an odd scale those samples straddle picture pixels and colours bleed
 over every edge. The mean colour error over the video pixels of the
-picture's edge pixels must stay under EDGE_ERROR_BOUND; as a control, the
+picture's colour edges must stay under EDGE_ERROR_BOUND; as a control, the
 same frames encoded alike at the old 3x scale must exceed it.
 
 usage: video_colour_test.py BIN_DIR RUN_DIR"""
@@ -19,14 +19,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from checks import check, failures  # noqa: E402
 
 WIDTH, HEIGHT = 240, 320
-# Demo times whose frames are full of hard coloured edges: the lens over
-# the picture, the tunnel and the end logo. Each video is a short run up to
-# that time, so the frame compared is a predicted one, as most are.
-TIMES = [14000, 27000, 96000]
+# Demo times whose frames hold many hard colour edges between flat areas,
+# in three scenes. Each video is a short run up to that time, so the frame
+# compared is a predicted one, as most are.
+TIMES = [3000, 45000, 55000]
 RUN_UP = 400
 STEP = 100
-# Mean absolute error per channel (0..255) over the video pixels of edge
-# pixels. docs/capture.md has the figures this bound sits between.
+# A colour edge: Cb or Cr changes by more than this to a neighbour.
+COLOUR_EDGE = 16
+# Mean absolute error per channel (0..255) over the video pixels of colour
+# edge pixels. docs/capture.md has the figures this bound sits between.
 EDGE_ERROR_BOUND = 6.0
 
 
@@ -56,27 +58,34 @@ def encode_like_the_tool(frames, scale, path):
                    input=b"".join(frames), check=True)
 
 
+def chroma(picture):
+    """Each pixel's colour difference signals (Cb, Cr as 4:2:0 video keeps
+    them, BT.601, on the 0..255 scale of the channels)."""
+    out = []
+    for at in range(0, len(picture), 3):
+        r, g, b = picture[at], picture[at + 1], picture[at + 2]
+        y = 0.299 * r + 0.587 * g + 0.114 * b
+        out.append((0.564 * (b - y), 0.713 * (r - y)))
+    return out
+
+
 def edge_error(picture, video, scale):
-    """Mean absolute channel error over the video pixels that show a picture
-    pixel whose colour differs from a neighbour's; and how many such pixels."""
+    """Mean absolute channel error over the video pixels that show a colour
+    edge: a picture pixel whose Cb or Cr differs from a neighbour's by more
+    than COLOUR_EDGE. Returns the error and the number of edge pixels."""
+    signals = chroma(picture)
     total, count = 0, 0
     row_bytes = WIDTH * scale * 3
     for y in range(HEIGHT):
         for x in range(WIDTH):
-            at = 3 * (y * WIDTH + x)
-            colour = picture[at:at + 3]
-            neighbours = []
-            if x > 0:
-                neighbours.append(at - 3)
-            if x < WIDTH - 1:
-                neighbours.append(at + 3)
-            if y > 0:
-                neighbours.append(at - 3 * WIDTH)
-            if y < HEIGHT - 1:
-                neighbours.append(at + 3 * WIDTH)
-            if all(picture[n:n + 3] == colour for n in neighbours):
+            here = signals[y * WIDTH + x]
+            neighbours = [signals[y * WIDTH + x + dx + dy * WIDTH]
+                          for dx, dy, inside in ((-1, 0, x > 0), (1, 0, x < WIDTH - 1), (0, -1, y > 0),
+                                                 (0, 1, y < HEIGHT - 1)) if inside]
+            if all(abs(n[0] - here[0]) <= COLOUR_EDGE and abs(n[1] - here[1]) <= COLOUR_EDGE for n in neighbours):
                 continue
             count += 1
+            colour = picture[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3]
             for vy in range(y * scale, (y + 1) * scale):
                 start = vy * row_bytes + x * scale * 3
                 block = video[start:start + scale * 3]

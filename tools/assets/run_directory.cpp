@@ -8,7 +8,7 @@
 #include "tools/assets/art.h"
 #include "tools/assets/asset_set.h"
 #include "tools/assets/raw_format.h"
-#include "tools/common/atomic_file.h"
+#include "tools/common/pending_file.h"
 #include "tools/common/output_directory.h"
 
 namespace {
@@ -19,13 +19,13 @@ constexpr uint32_t BEST_FILTER = 0xFFFF;
 // The archive through a temporary beside it, renamed into place when whole.
 bool writeArchive(ZEPWriter *writer, const std::string &path, std::string *error)
 {
-    AtomicFile file;
-    if (!beginAtomicFile(&file, path, error))
+    PendingFile file;
+    if (!beginPendingFile(path, &file, error))
         return false;
     FILE *stream = fdopen(dup(file.fd), "wb");
     if (!stream) {
         *error = "cannot write " + path + ": " + strerror(errno);
-        abandonAtomicFile(&file);
+        abandonPendingFile(&file);
         return false;
     }
     errno = 0;
@@ -35,10 +35,10 @@ bool writeArchive(ZEPWriter *writer, const std::string &path, std::string *error
     if (!written || !closed) {
         const int code = !written ? reason : errno;
         *error = "cannot write " + path + ": " + (code != 0 ? strerror(code) : "the archive writer failed");
-        abandonAtomicFile(&file);
+        abandonPendingFile(&file);
         return false;
     }
-    return commitAtomicFile(&file, error);
+    return commitPendingFile(&file, error);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ bool writeRunDirectory(const std::string &dir)
     ZEPWriter writer;
     for (const Resource &resource : resources) {
         const std::string path = dir + "/" + resource.name;
-        if (!writeWholeFile(path, resource.bytes.data(), resource.bytes.size(), &error)) {
+        if (!replaceFileWith(path, resource.bytes.data(), resource.bytes.size(), &error)) {
             fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
             return false;
         }

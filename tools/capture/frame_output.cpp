@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/capture/interrupt_cleanup.h"
 #include "tools/common/output_directory.h"
 #include "tools/common/png_file.h"
 
@@ -38,21 +39,50 @@ std::string framePath(const FrameOutput *output, uint32_t time, const char *exte
     return output->path + name;
 }
 
+// A file path for the digests or the video; refused at once when it names
+// a directory, rather than after the whole run.
+bool beginOutputFile(FrameOutput *output, std::string *error)
+{
+    struct stat info;
+    if (stat(output->path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = "cannot write " + output->path + ": " + strerror(EISDIR);
+        return false;
+    }
+    if (!makeDirectoriesAbove(output->path, error) || !beginPendingFile(output->path, &output->file, error))
+        return false;
+    setTemporaryToRemove(output->file.temporaryPath);
+    return true;
+}
+
+// One frame file, through a temporary renamed into place.
+bool writeFrameFile(const std::string &path, const uint8_t *bytes, size_t length, std::string *error)
+{
+    PendingFile file;
+    if (!beginPendingFile(path, &file, error))
+        return false;
+    setTemporaryToRemove(file.temporaryPath);
+    const bool ok = writePendingFile(&file, bytes, length, error) && commitPendingFile(&file, error);
+    setTemporaryToRemove("");
+    abandonPendingFile(&file);
+    return ok;
+}
+
 bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
         *error = "ffmpeg is not on the PATH (Debian package ffmpeg)";
         return false;
     }
-    if (!makeDirectoriesAbove(output->path, error) || !beginAtomicFile(&output->file, output->path, error))
+    if (!beginOutputFile(output, error))
         return false;
     const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
     // Frames left out by --every still take their time in the video.
     const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
-    const std::string name = videoOutputName(output->file.fd, output->file.temporary);
+    const std::string name = videoOutputName(output->file.fd, output->file.temporaryPath);
     if (startVideoPipe(&output->video, output->file.fd, name, frameMs, options.from, music, error))
         return true;
-    abandonAtomicFile(&output->file);
+    setTemporaryToRemove("");
+    abandonPendingFile(&output->file);
     return false;
 }
 
@@ -64,7 +94,7 @@ bool writeDigestLine(FrameOutput *output, uint32_t time, std::string *error)
     const int length = snprintf(line, sizeof line, "%u %016" PRIx64 "\n", time,
                                 frameDigest(output->rgb565, FRAME_RGB565_BYTES));
     if (!output->toStdout)
-        return writeAtomicFile(&output->file, line, static_cast<size_t>(length), error);
+        return writePendingFile(&output->file, line, static_cast<size_t>(length), error);
     if (fwrite(line, 1, static_cast<size_t>(length), stdout) != static_cast<size_t>(length) ||
         fflush(stdout) != 0) {
         *error = std::string("cannot write to standard output: ") + strerror(errno);
@@ -88,8 +118,7 @@ bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::st
             output->toStdout = true;
             return true;
         }
-        return makeDirectoriesAbove(output->path, error) &&
-               beginAtomicFile(&output->file, output->path, error);
+        return beginOutputFile(output, error);
     case FORMAT_MP4:
         return startVideo(output, options, error);
     case FORMAT_NONE:
@@ -107,12 +136,14 @@ bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *sur
 
     switch (output->format) {
     case FORMAT_RGB565:
-        return writeWholeFile(framePath(output, time, "rgb565"), output->rgb565, FRAME_RGB565_BYTES,
-                              error);
+        return writeFrameFile(framePath(output, time, "rgb565"), output->rgb565, FRAME_RGB565_BYTES, error);
     case FORMAT_PNG:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
-        return writePngFile(framePath(output, time, "png"), output->rgb888, 240, 320, FRAME_PNG_LEVEL,
-                            error);
+        if (!encodePng(output->rgb888, 240, 320, FRAME_PNG_LEVEL, &output->png)) {
+            *error = "cannot write " + framePath(output, time, "png") + ": the PNG encoder failed";
+            return false;
+        }
+        return writeFrameFile(framePath(output, time, "png"), output->png.data(), output->png.size(), error);
     case FORMAT_MP4:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
         return writeVideoFrame(&output->video, output->rgb888, FRAME_RGB888_BYTES, error);
@@ -128,7 +159,8 @@ bool closeFrameOutput(FrameOutput *output, bool complete, std::string *error)
 {
     bool ok = finishVideoPipe(&output->video, error);
     if (ok && complete && output->file.fd >= 0)
-        ok = commitAtomicFile(&output->file, error);
-    abandonAtomicFile(&output->file);
+        ok = commitPendingFile(&output->file, error);
+    setTemporaryToRemove("");
+    abandonPendingFile(&output->file);
     return ok;
 }

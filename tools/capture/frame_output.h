@@ -1,25 +1,27 @@
 // Where rendered frames go: picture files, raw files, a video, digest lines
 // or nowhere. Every file is written whole or not at all: beside its place
-// under a temporary name, renamed into place when complete (atomic_file.h).
+// under a temporary name, renamed into place when complete (pending_file.h).
 #pragma once
 
 #include <SDL/SDL.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_pixels.h"
 #include "tools/capture/video_pipe.h"
-#include "tools/common/atomic_file.h"
+#include "tools/common/pending_file.h"
 
 struct FrameOutput {
     CaptureFormat format = FORMAT_NONE;
     std::string path;
     bool toStdout = false;  // digests on standard output
-    AtomicFile file;        // the digest file or the video while it is made
+    PendingFile file;        // the digest file or the video while it is made
     VideoPipe video;
     uint8_t rgb565[FRAME_RGB565_BYTES];
     uint8_t rgb888[FRAME_RGB888_BYTES];
+    std::vector<uint8_t> png;  // the encoded picture, reused frame to frame
 };
 
 // Makes the output ready before anything is rendered, so that a path that

@@ -8,7 +8,7 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
 #include "tools/capture/default_output.h"
-#include "tools/common/atomic_file.h"
+#include "tools/capture/interrupt_cleanup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "tools/common/atomic_file.h"
+#include "tools/common/pending_file.h"
 
 namespace {
 
@@ -50,5 +50,5 @@ bool writePngFile(const std::string &path, const uint8_t *rgb888, int width, int
         *error = "cannot write " + path + ": the PNG encoder failed";
         return false;
     }
-    return writeWholeFile(path, png.data(), png.size(), error);
+    return replaceFileWith(path, png.data(), png.size(), error);
 }

@@ -11,7 +11,7 @@
 bool encodePng(const uint8_t *rgb888, int width, int height, int level, std::vector<uint8_t> *png);
 
 // Encodes as above and writes the file whole or not at all (through a
-// temporary renamed into place, see atomic_file.h). False with
+// temporary renamed into place, see pending_file.h). False with
 // "cannot write PATH: REASON" in `error` when it cannot.
 bool writePngFile(const std::string &path, const uint8_t *rgb888, int width, int height, int level,
                   std::string *error);

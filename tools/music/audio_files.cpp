@@ -4,7 +4,7 @@
 
 #include <lame/lame.h>
 
-#include "tools/common/atomic_file.h"
+#include "tools/common/pending_file.h"
 #include "tools/music/soundtrack.h"
 
 namespace music {
@@ -62,7 +62,7 @@ bool writeMp3(const std::vector<int16_t> &pcm, const char *path, std::string *er
     lame_close(lame);
     if (!ok)
         return false;
-    return writeWholeFile(path, mp3.data(), used, error);
+    return replaceFileWith(path, mp3.data(), used, error);
 }
 
 static void putLe(std::vector<uint8_t> *out, uint32_t value, int bytes)
@@ -96,7 +96,7 @@ bool writeWav(const std::vector<int16_t> &pcm, const char *path, std::string *er
     putLe(&wav, dataBytes, 4);
     for (int16_t sample : pcm)
         putLe(&wav, static_cast<uint16_t>(sample), 2);
-    return writeWholeFile(path, wav.data(), wav.size(), error);
+    return replaceFileWith(path, wav.data(), wav.size(), error);
 }
 
 } // namespace music
