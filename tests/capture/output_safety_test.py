@@ -25,6 +25,12 @@ VICTIM = b"a file outside the capture's reach\n"
 # different sets of frames (and files of different sizes) at the same names.
 LENS = ["--from", "13000", "--to", "13400", "--step", "100"]
 LENS_TIMES = range(13000, 13401, 100)
+# What each format writes in the link and concurrency cases: long enough
+# for a stream (digests, a video) to be written in many pieces, so that two
+# writers to one file would interleave.
+SPAN = {"png": LENS, "rgb565": LENS, "digest": ["--step", "20"],
+        "mp4": ["--from", "13000", "--to", "15000", "--step", "20"]}
+VIDEO_FRAMES = 101
 HAVE_FFMPEG = shutil.which("ffmpeg") is not None and shutil.which("ffprobe") is not None
 
 
@@ -78,7 +84,7 @@ def expected_outputs(tool, scratch):
             result = tool.run(LENS + ["--seed", seed, "--format", fmt, "--out", out])
             check(result.returncode == 0, "expected %s run: %s" % (fmt, result.stderr))
             expected[(fmt, seed)] = {name: read(os.path.join(out, name)) for name in os.listdir(out)}
-        result = tool.run(LENS + ["--seed", seed, "--format", "digest"])
+        result = tool.run(SPAN["digest"] + ["--seed", seed, "--format", "digest"])
         expected[("digest", seed)] = {"": result.stdout}
     for fmt in ("png", "rgb565", "digest"):
         check(expected[(fmt, "1")] != expected[(fmt, "2")], "seeds 1 and 2 give the same %s output" % fmt)
@@ -114,7 +120,7 @@ def whole_as_expected(fmt, out, expected, seeds):
     """True when the output at `out` is exactly one whole run's, of one of
     `seeds`; a message otherwise."""
     if fmt == "mp4":
-        return video_problems(out, len(LENS_TIMES)) or True
+        return video_problems(out, VIDEO_FRAMES) or True
     if fmt == "digest":
         actual = read(out)
         if any(actual == expected[("digest", seed)][""] for seed in seeds):
@@ -149,7 +155,7 @@ def planted_links(tool, scratch, expected):
                 os.symlink(os.path.join(case, "made-through-link"), name)
             else:
                 os.link(victim, name)
-            result = tool.run(LENS + ["--format", fmt, "--out", out])
+            result = tool.run(SPAN[fmt] + ["--format", fmt, "--out", out])
             what = "planted %s at %s output" % (kind, fmt)
             check(result.returncode == 0, "%s: status %d, %s" % (what, result.returncode, result.stderr))
             check(read(victim) == VICTIM, "%s: the victim was written" % what)
@@ -169,7 +175,7 @@ def concurrent_runs(tool, scratch, expected):
             case = os.path.join(scratch, "together-%s-%d" % (fmt, attempt))
             os.makedirs(case)
             out = out_path(fmt, os.path.join(case, "out"))
-            runs = [tool.start(LENS + ["--seed", seed, "--format", fmt, "--out", out]) for seed in ("1", "2")]
+            runs = [tool.start(SPAN[fmt] + ["--seed", seed, "--format", fmt, "--out", out]) for seed in ("1", "2")]
             results = [(run.wait(timeout=600), run.stderr.read().decode(errors="replace")) for run in runs]
             what = "two %s runs at once (attempt %d)" % (fmt, attempt)
             for status, errors in results:

@@ -54,7 +54,7 @@ def encode_like_the_tool(frames, scale, path):
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
                     "%dx%d" % (WIDTH, HEIGHT), "-framerate", "10", "-i", "pipe:0",
                     "-vf", "scale=%d:%d:flags=neighbor" % (WIDTH * scale, HEIGHT * scale), "-c:v", "libx264",
-                    "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-f", "mp4", path],
+                    "-preset", "superfast", "-crf", "20", "-pix_fmt", "yuv420p", "-f", "mp4", path],
                    input=b"".join(frames), check=True)
 
 

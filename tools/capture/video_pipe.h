@@ -23,7 +23,7 @@ bool findOnPath(const char *program);
 constexpr int VIDEO_SCALE = 4;
 // x264's speed preset, chosen so that the whole timeline encodes faster
 // than it plays on two cores (docs/capture.md has the figures).
-constexpr const char *VIDEO_PRESET = "veryfast";
+constexpr const char *VIDEO_PRESET = "superfast";
 
 // The name ffmpeg is given for an output file this process holds open as
 // `fd` (made as `temporary`): a name that reaches that very file and that
