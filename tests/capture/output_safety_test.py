@@ -40,8 +40,8 @@ def one_line(result):
 
 
 def leftovers(directory):
-    """Temporaries the tool left behind in `directory`."""
-    return [name for name in os.listdir(directory) if name.endswith(".part")]
+    """Temporaries (hidden files) the tool left behind in `directory`."""
+    return [name for name in os.listdir(directory) if name.startswith(".")]
 
 
 def read(path):
