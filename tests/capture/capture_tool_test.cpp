@@ -13,6 +13,7 @@
 #include "tests/support/test_surface.h"
 #include "tools/capture/capture_options.h"
 #include "demo/frame_pixels.h"
+#include "tools/capture/progress.h"
 #include "tools/capture/video_pipe.h"
 
 namespace {
@@ -60,6 +61,41 @@ TEST(CaptureOptions, ReadsValuesInBothSpellings)
     EXPECT_EQ(options.out, "-");
     EXPECT_EQ(options.to, 4294967295u);
     EXPECT_EQ(parse({"--step", "1", "--help"}, &options, &error), PARSE_HELP);
+    EXPECT_FALSE(options.outGiven);
+    EXPECT_FALSE(options.allowMissingAssets);
+
+    // The longest frame a video takes, and any frame for the other formats.
+    ASSERT_EQ(parse({"--step", "1000000", "--format", "mp4"}, &options, &error), PARSE_RUN) << error;
+    ASSERT_EQ(parse({"--step", "4294967295", "--every", "4294967295", "--format", "png"}, &options, &error),
+              PARSE_RUN)
+        << error;
+    ASSERT_EQ(parse({"--allow-missing-assets", "--out", "-clip.mp4", "--format", "mp4"}, &options, &error),
+              PARSE_RUN)
+        << error;
+    EXPECT_TRUE(options.allowMissingAssets);
+    EXPECT_TRUE(options.outGiven);
+    EXPECT_EQ(options.out, "-clip.mp4");
+}
+
+TEST(CaptureProgress, SaysFramesPerCentAndTimeLeftAtThePaceSoFar)
+{
+    static const struct {
+        uint64_t done, total;
+        double elapsed;
+        const char *line;
+    } cases[] = {
+        {1, 5001, 0.02, "pexavine-capture: 1/5001 frames, 0%, 1:40 left"},
+        {1200, 5001, 10, "pexavine-capture: 1200/5001 frames, 23%, 0:32 left"},
+        {2500, 5000, 61, "pexavine-capture: 2500/5000 frames, 50%, 1:01 left"},
+        {4999, 5000, 100, "pexavine-capture: 4999/5000 frames, 99%, 0:00 left"},
+        {0, 10, 3, "pexavine-capture: 0/10 frames, 0%, 0:00 left"},
+        {10, 4294967296ull, 1, "pexavine-capture: 10/4294967296 frames, 0%, 7158278:49 left"},
+    };
+    for (const auto &c : cases) {
+        char line[128];
+        formatProgress(line, sizeof line, c.done, c.total, c.elapsed);
+        EXPECT_STREQ(line, c.line) << c.done << "/" << c.total;
+    }
 }
 
 TEST(CaptureOptions, RejectsBadInputWithAMessageNamingIt)
@@ -81,6 +117,11 @@ TEST(CaptureOptions, RejectsBadInputWithAMessageNamingIt)
         {{"--format", "gif"}, "gif"},
         {{"--out="}, "--out"},
         {{"--from", "300", "--to", "200"}, "300"},
+        // A video frame may stand for no longer than ffmpeg's frame rate
+        // can express; the product is checked without overflow.
+        {{"--step", "4294967295", "--every", "4294967295", "--format", "mp4"}, "--every"},
+        {{"--step", "1000001", "--format", "mp4"}, "1000001 ms"},
+        {{"--step", "500001", "--every", "2", "--format", "mp4"}, "1000002 ms"},
     };
     for (const auto &c : cases) {
         CaptureOptions options;
@@ -196,9 +237,11 @@ TEST_F(CaptureTool, UnwritableOutputEndsWithStatusOne)
 }
 
 // Started where neither "pexavine.dat" nor "data/" is, the tool says so in
-// one line naming that directory, then renders on; in a run directory, and
-// in one holding only one of the two, it says nothing of the kind.
-TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnce)
+// one line naming that directory and stops with status 1 before rendering;
+// --allow-missing-assets renders black frames after the same line. In a run
+// directory, and in one holding only one of the two, it says nothing of the
+// kind.
+TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnceAndStops)
 {
     const std::vector<std::string> oneFrame = {"--to", "0", "--format", "none"};
     const auto warnings = [](const ToolResult &result) {
@@ -213,13 +256,21 @@ TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnce)
     ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
     char resolved[PATH_MAX];
     ASSERT_NE(realpath(empty.c_str(), resolved), nullptr);
-    const ToolResult misplaced = runCaptureTool(oneFrame, empty);
-    EXPECT_EQ(misplaced.status, 0) << misplaced.errors;
+    const ToolResult misplaced = runCaptureTool({"--format", "png", "--out", "frames"}, empty);
+    EXPECT_EQ(misplaced.status, 1) << misplaced.errors;
+    expectOneLineError(misplaced);
     EXPECT_EQ(warnings(misplaced), 1u) << misplaced.errors;
-    const std::string line = misplaced.errors.substr(0, misplaced.errors.find('\n'));
-    EXPECT_EQ(line.compare(0, 18, "pexavine-capture: "), 0) << line;
-    EXPECT_NE(line.find(std::string(" ") + resolved + ";"), std::string::npos) << line;
-    EXPECT_NE(line.find("run it from"), std::string::npos) << line;
+    EXPECT_NE(misplaced.errors.find(std::string(" ") + resolved + ";"), std::string::npos) << misplaced.errors;
+    EXPECT_NE(misplaced.errors.find("run it from"), std::string::npos) << misplaced.errors;
+    struct stat info;
+    EXPECT_NE(stat((empty + "/frames").c_str(), &info), 0) << "frames were made before stopping";
+
+    std::vector<std::string> allowed = oneFrame;
+    allowed.push_back("--allow-missing-assets");
+    const ToolResult rendered = runCaptureTool(allowed, empty);
+    EXPECT_EQ(rendered.status, 0) << rendered.errors;
+    EXPECT_EQ(warnings(rendered), 1u) << rendered.errors;
+    EXPECT_NE(rendered.errors.find("1 frames in"), std::string::npos) << rendered.errors;
 
     const std::string onlyData = scratch + "/only-data";
     const std::string onlyArchive = scratch + "/only-archive";
@@ -363,9 +414,9 @@ std::string probeStreams(const std::string &path)
 }
 
 // A second of video, watchable anywhere: H.264 in yuv420p at 50 frames per
-// second, three times the demo's size; the music comes along when the run
+// second, four times the demo's size; the music comes along when the run
 // directory has it, from the demo time the video starts at.
-TEST_F(CaptureTool, VideoIsH264ScaledThreeTimesWithTheMusicWhenThere)
+TEST_F(CaptureTool, VideoIsH264ScaledFourTimesWithTheMusicWhenThere)
 {
     if (!findOnPath("ffmpeg") || !findOnPath("ffprobe"))
         GTEST_SKIP() << "ffmpeg is not installed";
@@ -375,7 +426,7 @@ TEST_F(CaptureTool, VideoIsH264ScaledThreeTimesWithTheMusicWhenThere)
     const std::vector<std::string> range = {"--from", "20000", "--to", "21000", "--format", "mp4",
                                             "--out"};
     // 51 frames: 20000, 20020, ..., 21000.
-    const std::string video = "codec_name=h264|codec_type=video|width=720|height=960|"
+    const std::string video = "codec_name=h264|codec_type=video|width=960|height=1280|"
                               "pix_fmt=yuv420p|r_frame_rate=50/1|nb_frames=51";
 
     std::vector<std::string> args = range;

@@ -87,6 +87,32 @@ def main():
         one_line_error("zep", run("zep", ["extract", many, "-C", target], cwd=scratch), 1,
                        "extract into unwritable places")
 
+        # The asset and music makers replace a link planted at an output
+        # name with their own whole file, and leave the link's target and
+        # no temporary behind.
+        planted = [
+            ("pexavine-assets", lambda at: [at], ["pexavine.dat", "data/krid4.raw", "data/precalctube.dat"]),
+            ("pexavine-assets", lambda at: ["--preview", at], ["contact_sheet.png", "krid4.png"]),
+            ("pexavine-assets", lambda at: ["--icon", at + "/icon.png"], ["icon.png"]),
+            ("pexavine-music", lambda at: [at + "/music.mp3", "--wav", at + "/music.wav"], ["music.mp3", "music.wav"]),
+        ]
+        for i, (name, args, outputs) in enumerate(planted):
+            at = os.path.join(scratch, "planted%d" % i)
+            os.makedirs(os.path.join(at, "data"))
+            victim = os.path.join(scratch, "victim%d.txt" % i)
+            with open(victim, "w") as f:
+                f.write("not the tool's")
+            for output in outputs:
+                os.symlink(victim, os.path.join(at, output))
+            result = run(name, args(at))
+            with open(victim) as f:
+                kept = f.read() == "not the tool's"
+            links = [o for o in outputs if os.path.islink(os.path.join(at, o))]
+            temporaries = [n for d, _, files in os.walk(at) for n in files if n.startswith(".")]
+            check(result.returncode == 0 and kept and not links and not temporaries,
+                  "%s %s over planted links: status %d, victim kept %s, links %s, temporaries %s, %r" %
+                  (name, " ".join(args(at)), result.returncode, kept, links, temporaries, result.stderr))
+
     print("%d failures" % len(failures) if failures else "ok")
     return 1 if failures else 0
 

@@ -103,11 +103,13 @@ std::string baseName(const char *name)
     return base;
 }
 
+// Written whole or not at all; a failure is one line with its reason.
 bool save(const std::string &path, const Canvas &canvas)
 {
-    if (writePngFile(path.c_str(), canvas.rgb.data(), canvas.width, canvas.height, 6))
+    std::string error;
+    if (writePngFile(path, canvas.rgb.data(), canvas.width, canvas.height, 6, &error))
         return true;
-    fprintf(stderr, "pexavine-assets: cannot write %s\n", path.c_str());
+    fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
     return false;
 }
 
@@ -115,10 +117,9 @@ bool save(const std::string &path, const Canvas &canvas)
 
 bool writePreviews(const std::string &dir)
 {
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-        fprintf(stderr, "pexavine-assets: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+    std::string error;
+    if (!makeOutputDirectory(dir, &error)) {
+        fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
         return false;
     }
 

@@ -1,34 +1,53 @@
 // Lays out a run directory: loose files under "data/" and the archive.
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <unistd.h>
 
 #include "archive/zep_writer.h"
 #include "tools/assets/art.h"
 #include "tools/assets/asset_set.h"
 #include "tools/assets/raw_format.h"
+#include "tools/common/pending_file.h"
+#include "tools/common/output_directory.h"
 
 namespace {
 
 // Packed with every registered compressor, keeping the smallest result.
 constexpr uint32_t BEST_FILTER = 0xFFFF;
 
-bool writeBytes(const std::string &path, const std::vector<uint8_t> &bytes)
+// The archive through a temporary beside it, renamed into place when whole.
+bool writeArchive(ZEPWriter *writer, const std::string &path, std::string *error)
 {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
+    PendingFile file;
+    if (!beginPendingFile(path, &file, error))
         return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return (fclose(file) == 0) && written;
+    FILE *stream = fdopen(dup(file.fd), "wb");
+    if (!stream) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        abandonPendingFile(&file);
+        return false;
+    }
+    errno = 0;
+    const bool written = writer->WriteStream(stream) != 0 && fflush(stream) == 0;
+    const int reason = errno;
+    const bool closed = fclose(stream) == 0;
+    if (!written || !closed) {
+        const int code = !written ? reason : errno;
+        *error = "cannot write " + path + ": " + (code != 0 ? strerror(code) : "the archive writer failed");
+        abandonPendingFile(&file);
+        return false;
+    }
+    return commitPendingFile(&file, error);
 }
 
 } // namespace
 
 bool writeRunDirectory(const std::string &dir)
 {
-    std::error_code error;
-    std::filesystem::create_directories(dir + "/data", error);
-    if (error) {
-        fprintf(stderr, "pexavine-assets: cannot make %s/data: %s\n", dir.c_str(), error.message().c_str());
+    std::string error;
+    if (!makeOutputDirectory(dir + "/data", &error)) {
+        fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
         return false;
     }
 
@@ -44,8 +63,8 @@ bool writeRunDirectory(const std::string &dir)
     ZEPWriter writer;
     for (const Resource &resource : resources) {
         const std::string path = dir + "/" + resource.name;
-        if (!writeBytes(path, resource.bytes)) {
-            fprintf(stderr, "pexavine-assets: cannot write %s\n", path.c_str());
+        if (!replaceFileWith(path, resource.bytes.data(), resource.bytes.size(), &error)) {
+            fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
             return false;
         }
         if (!writer.Add(resource.name.c_str(), resource.bytes.data(),
@@ -55,8 +74,8 @@ bool writeRunDirectory(const std::string &dir)
         }
     }
     const std::string archivePath = dir + "/pexavine.dat";
-    if (!writer.WriteFile(archivePath.c_str())) {
-        fprintf(stderr, "pexavine-assets: cannot write %s\n", archivePath.c_str());
+    if (!writeArchive(&writer, archivePath, &error)) {
+        fprintf(stderr, "pexavine-assets: %s\n", error.c_str());
         return false;
     }
     return true;

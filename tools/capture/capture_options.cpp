@@ -55,6 +55,10 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
         std::string name = argv[i];
         if (name == "--help" || name == "-h")
             return PARSE_HELP;
+        if (name == "--allow-missing-assets") {
+            options->allowMissingAssets = true;
+            continue;
+        }
 
         std::string value;
         bool hasValue = false;
@@ -85,6 +89,7 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
             if (value.empty())
                 return fail(error, "option --out needs a path");
             options->out = value;
+            options->outGiven = true;
         } else if (!parseNumber(value.c_str(), UINT32_MAX, &number)) {
             return fail(error, "option " + name + " needs a whole number from 0 to 4294967295, not '" +
                                    value + "'");
@@ -107,6 +112,11 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
     if (options->from > options->to)
         return fail(error, "--from " + std::to_string(options->from) + " is after --to " +
                                std::to_string(options->to));
+    const uint64_t frameMs = static_cast<uint64_t>(options->step) * options->every;
+    if (options->format == FORMAT_MP4 && frameMs > MAX_VIDEO_FRAME_MS)
+        return fail(error, "--step times --every is " + std::to_string(frameMs) +
+                               " ms, longer than a video frame can last (" +
+                               std::to_string(MAX_VIDEO_FRAME_MS) + " ms)");
     if (options->out.empty())
         options->out = defaultOutput(options->format);
     return PARSE_RUN;
@@ -132,11 +142,12 @@ const char *captureUsage()
 {
     return "Usage: pexavine-capture [--from MS] [--to MS] [--step MS] [--every N]\n"
            "                        [--seed N] [--format png|rgb565|mp4|digest|none]\n"
-           "                        [--out PATH]\n"
+           "                        [--out PATH] [--allow-missing-assets]\n"
            "\n"
            "Renders the demo without a display, frame by frame, through its own timeline.\n"
            "Run it in a run directory, like the demo: it reads \"pexavine.dat\" or, without\n"
-           "it, the loose files under \"data/\", and \"music.mp3\" for a video.\n"
+           "it, the loose files under \"data/\", and \"music.mp3\" for a video. Where\n"
+           "neither is, it says so and stops.\n"
            "\n"
            "  --from MS    demo time of the first frame (default 0)\n"
            "  --to MS      demo time of the last frame, included (default 100000)\n"
@@ -149,20 +160,29 @@ const char *captureUsage()
            "  --format F   png     PATH/NNNNNN.png per frame, NNNNNN the demo time\n"
            "               rgb565  PATH/NNNNNN.rgb565 per frame: 240 x 320 pixels, row\n"
            "                       after row, 2 bytes each, low byte first\n"
-           "               mp4     one video through ffmpeg, scaled x3 with sharp pixels,\n"
-           "                       with \"music.mp3\" when it is there\n"
+           "               mp4     one video through ffmpeg, scaled x4 (960 x 1280) with\n"
+           "                       sharp pixels and no colour bleeding over their\n"
+           "                       edges, with \"music.mp3\" when it is there\n"
            "               digest  a line \"TIME HASH\" per frame on PATH (FNV-1a, 64 bits,\n"
            "                       of the rgb565 bytes); PATH - is standard output\n"
            "               none    render only, to measure speed\n"
            "               (default png)\n"
            "  --out PATH   directory for png and rgb565 (default \"frames\"), file for mp4\n"
-           "               (default \"pexavine.mp4\") and digest (default \"-\")\n"
+           "               (default \"pexavine.mp4\") and digest (default \"-\"); without it,\n"
+           "               where the working directory cannot be written, the default\n"
+           "               goes to $XDG_VIDEOS_DIR or else $HOME, and the tool says where\n"
+           "  --allow-missing-assets\n"
+           "               render even where neither \"pexavine.dat\" nor \"data/\" is\n"
+           "               (black frames where pictures are missing)\n"
            "\n"
            "A frame depends on the frames before it: scenes keep state from frame to frame\n"
            "and start their animation at their first rendered frame. A --from later than a\n"
            "scene's start starts that scene late, and a --step other than 20 can change\n"
            "what scenes that build on their last frame show.\n"
            "\n"
-           "Progress goes to standard error; at the end the frames per second over the\n"
-           "whole run are printed there.\n";
+           "Progress goes to standard error: frames done, per cent and the time left, on\n"
+           "one line rewritten in place on a terminal, a line every few seconds\n"
+           "otherwise. At the end the frames per second over the whole run are printed\n"
+           "there. Every file is written under a temporary name beside its place and\n"
+           "renamed into place when complete, so none is ever partial.\n";
 }

@@ -20,7 +20,14 @@ struct CaptureOptions {
     unsigned seed = 1;
     CaptureFormat format = FORMAT_NONE;
     std::string out;  // empty: the format's default
+    bool outGiven = false;           // --out was on the command line
+    bool allowMissingAssets = false; // render even outside a run directory
 };
+
+// The longest time one video frame may stand for (--step times --every):
+// ffmpeg takes the frame rate 1000 / that as a fraction of whole numbers up
+// to about a million, so longer frames would reach it as a rate of 0.
+constexpr uint64_t MAX_VIDEO_FRAME_MS = 1000000;
 
 enum ParseResult {
     PARSE_RUN,    // options are good: capture

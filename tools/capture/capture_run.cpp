@@ -10,6 +10,7 @@
 #include "demo/schedule.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
+#include "tools/capture/progress.h"
 
 namespace {
 
@@ -26,48 +27,34 @@ double rate(uint64_t frames, double seconds)
     return seconds > 0 ? frames / seconds : 0;
 }
 
-// One progress line: rewritten in place on a terminal, a new line in a log.
-void reportProgress(uint64_t done, uint64_t total, uint32_t time, double seconds)
-{
-    const bool terminal = isatty(2);
-    fprintf(stderr, "%s%llu/%llu frames, demo time %u, %.1f frames per second%s",
-            terminal ? "\r" : "", static_cast<unsigned long long>(done),
-            static_cast<unsigned long long>(total), time, rate(done, seconds),
-            terminal ? "  " : "\n");
-}
-
 // What the capture's frame callback needs between frames.
-struct CaptureProgress {
+struct CaptureRun {
     FrameOutput *output;
     std::string *error;
     uint32_t every;
-    uint64_t total;
-    Clock::time_point start;       // just before the first frame
-    Clock::time_point lastReport;
+    Progress progress;
+    Clock::time_point start; // just before the first frame
     uint64_t done = 0;
     double renderSeconds = 0;
 };
 
-// Hands every Nth frame and the last to the output, and reports progress
-// every two seconds; false when the output failed.
+// What happens to each rendered frame: the output when it is one to keep
+// (every Nth and the last), then the progress line; false when the output
+// failed.
 bool captureFrame(const ScheduledFrame &frame, void *context)
 {
-    CaptureProgress *progress = static_cast<CaptureProgress *>(context);
+    CaptureRun *run = static_cast<CaptureRun *>(context);
     if (frame.index == 0) {
         // The run's time counts from its first frame, after the start-up.
-        progress->start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(frame.renderSeconds));
-        progress->lastReport = progress->start;
+        run->start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(frame.renderSeconds));
     }
-    progress->renderSeconds += frame.renderSeconds;
-    if ((frame.index % progress->every == 0 || frame.last) &&
-        !writeFrameOutput(progress->output, frame.time, screenSurface, progress->error))
+    run->renderSeconds += frame.renderSeconds;
+    if ((frame.index % run->every == 0 || frame.last) &&
+        !writeFrameOutput(run->output, frame.time, screenSurface, run->error))
         return false;
-    progress->done++;
-    if (Clock::now() - progress->lastReport >= std::chrono::seconds(2)) {
-        progress->lastReport = Clock::now();
-        reportProgress(progress->done, progress->total, frame.time, secondsSince(progress->start));
-    }
+    run->done++;
+    showProgress(&run->progress, run->done);
     return true;
 }
 
@@ -79,7 +66,7 @@ int runCapture(const CaptureOptions &options)
     std::string error;
     if (!openFrameOutput(output.get(), options, &error)) {
         fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
-        closeFrameOutput(output.get(), &error);
+        closeFrameOutput(output.get(), false, &error);
         return 1;
     }
 
@@ -89,39 +76,33 @@ int runCapture(const CaptureOptions &options)
                                          0x07E0, 0x001F, 0);
     if (!screenSurface) {
         fprintf(stderr, "pexavine-capture: cannot make a surface: %s\n", SDL_GetError());
-        closeFrameOutput(output.get(), &error);
+        closeFrameOutput(output.get(), false, &error);
         return 1;
     }
-    CaptureProgress progress;
-    progress.output = output.get();
-    progress.error = &error;
-    progress.every = options.every;
-    progress.total = scheduledFrames(schedule);
-    progress.start = Clock::now();
-    progress.lastReport = progress.start;
-    bool ok = renderSchedule(schedule, captureFrame, &progress);
-    const Clock::time_point start = progress.start;
-    const Clock::time_point lastReport = progress.lastReport;
-    const uint64_t done = progress.done;
-    const double renderSeconds = progress.renderSeconds;
+    CaptureRun run;
+    run.output = output.get();
+    run.error = &error;
+    run.every = options.every;
+    run.start = Clock::now();
+    startProgress(&run.progress, scheduledFrames(schedule), isatty(2) != 0);
+    bool ok = renderSchedule(schedule, captureFrame, &run);
+    endProgress(&run.progress);
 
     SDL_FreeSurface(screenSurface);
     screenSurface = nullptr;
 
     std::string closeError;
-    if (!closeFrameOutput(output.get(), &closeError) && ok) {
+    if (!closeFrameOutput(output.get(), ok, &closeError) && ok) {
         ok = false;
         error = closeError;
     }
-    const double seconds = secondsSince(start);
-    if (isatty(2) && lastReport != start)
-        fputc('\n', stderr);
+    const double seconds = secondsSince(run.start);
     if (!ok) {
         fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
         return 1;
     }
     fprintf(stderr, "%llu frames in %.2f s: %.1f frames per second (rendering alone %.1f)\n",
-            static_cast<unsigned long long>(done), seconds, rate(done, seconds),
-            rate(done, renderSeconds));
+            static_cast<unsigned long long>(run.done), seconds, rate(run.done, seconds),
+            rate(run.done, run.renderSeconds));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/capture/interrupt_cleanup.h"
 #include "tools/common/output_directory.h"
 #include "tools/common/png_file.h"
 
@@ -31,27 +32,6 @@ bool makeDirectories(const std::string &path, std::string *error)
     return true;
 }
 
-// The directory a file path lands in must take new files.
-bool canCreateFile(const std::string &path, std::string *error)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        *error = path + " is a directory";
-        return false;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        *error = "cannot write " + path + ": " + dir + " is not a directory";
-        return false;
-    }
-    if (access(dir.c_str(), W_OK) != 0) {
-        *error = "cannot write " + path + ": " + strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 std::string framePath(const FrameOutput *output, uint32_t time, const char *extension)
 {
     char name[32];
@@ -59,13 +39,68 @@ std::string framePath(const FrameOutput *output, uint32_t time, const char *exte
     return output->path + name;
 }
 
-bool writeRawFile(const std::string &path, const uint8_t *bytes, size_t length)
+// A file path for the digests or the video; refused at once when it names
+// a directory, rather than after the whole run.
+bool beginOutputFile(FrameOutput *output, std::string *error)
 {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
+    struct stat info;
+    if (stat(output->path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = "cannot write " + output->path + ": " + strerror(EISDIR);
         return false;
-    const bool written = fwrite(bytes, 1, length, file) == length;
-    return (fclose(file) == 0) && written;
+    }
+    if (!makeDirectoriesAbove(output->path, error) || !beginPendingFile(output->path, &output->file, error))
+        return false;
+    setTemporaryToRemove(output->file.temporaryPath);
+    return true;
+}
+
+// One frame file, through a temporary renamed into place.
+bool writeFrameFile(const std::string &path, const uint8_t *bytes, size_t length, std::string *error)
+{
+    PendingFile file;
+    if (!beginPendingFile(path, &file, error))
+        return false;
+    setTemporaryToRemove(file.temporaryPath);
+    const bool ok = writePendingFile(&file, bytes, length, error) && commitPendingFile(&file, error);
+    setTemporaryToRemove("");
+    abandonPendingFile(&file);
+    return ok;
+}
+
+bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string *error)
+{
+    if (!findOnPath("ffmpeg")) {
+        *error = "ffmpeg is not on the PATH (Debian package ffmpeg)";
+        return false;
+    }
+    if (!beginOutputFile(output, error))
+        return false;
+    const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
+    // Frames left out by --every still take their time in the video.
+    const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
+    const std::string name = videoOutputName(output->file.fd, output->file.temporaryPath);
+    if (startVideoPipe(&output->video, output->file.fd, name, frameMs, options.from, music, error))
+        return true;
+    setTemporaryToRemove("");
+    abandonPendingFile(&output->file);
+    return false;
+}
+
+// One "TIME HASH" line, to the file or standard output at once, so that a
+// failing disk or a closed pipe shows at the frame it happens.
+bool writeDigestLine(FrameOutput *output, uint32_t time, std::string *error)
+{
+    char line[48];
+    const int length = snprintf(line, sizeof line, "%u %016" PRIx64 "\n", time,
+                                frameDigest(output->rgb565, FRAME_RGB565_BYTES));
+    if (!output->toStdout)
+        return writePendingFile(&output->file, line, static_cast<size_t>(length), error);
+    if (fwrite(line, 1, static_cast<size_t>(length), stdout) != static_cast<size_t>(length) ||
+        fflush(stdout) != 0) {
+        *error = std::string("cannot write to standard output: ") + strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -80,25 +115,12 @@ bool openFrameOutput(FrameOutput *output, const CaptureOptions &options, std::st
         return makeDirectories(output->path, error);
     case FORMAT_DIGEST:
         if (output->path == "-") {
-            output->digests = stdout;
+            output->toStdout = true;
             return true;
         }
-        if (!makeDirectoriesAbove(output->path, error))
-            return false;
-        output->digests = fopen(output->path.c_str(), "w");
-        if (!output->digests) {
-            *error = "cannot write " + output->path + ": " + strerror(errno);
-            return false;
-        }
-        return true;
-    case FORMAT_MP4: {
-        if (!makeDirectoriesAbove(output->path, error) || !canCreateFile(output->path, error))
-            return false;
-        const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
-        // Frames left out by --every still take their time in the video.
-        const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
-        return startVideoPipe(&output->video, output->path, frameMs, options.from, music, error);
-    }
+        return beginOutputFile(output, error);
+    case FORMAT_MP4:
+        return startVideo(output, options, error);
     case FORMAT_NONE:
         break;
     }
@@ -113,54 +135,32 @@ bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *sur
     copyFrameRgb565(surface, output->rgb565);
 
     switch (output->format) {
-    case FORMAT_RGB565: {
-        const std::string path = framePath(output, time, "rgb565");
-        if (!writeRawFile(path, output->rgb565, FRAME_RGB565_BYTES)) {
-            *error = "cannot write " + path + ": " + strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    case FORMAT_PNG: {
+    case FORMAT_RGB565:
+        return writeFrameFile(framePath(output, time, "rgb565"), output->rgb565, FRAME_RGB565_BYTES, error);
+    case FORMAT_PNG:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
-        const std::string path = framePath(output, time, "png");
-        if (!writePngFile(path.c_str(), output->rgb888, 240, 320, FRAME_PNG_LEVEL)) {
-            *error = "cannot write " + path;
+        if (!encodePng(output->rgb888, 240, 320, FRAME_PNG_LEVEL, &output->png)) {
+            *error = "cannot write " + framePath(output, time, "png") + ": the PNG encoder failed";
             return false;
         }
-        return true;
-    }
+        return writeFrameFile(framePath(output, time, "png"), output->png.data(), output->png.size(), error);
     case FORMAT_MP4:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
         return writeVideoFrame(&output->video, output->rgb888, FRAME_RGB888_BYTES, error);
     case FORMAT_DIGEST:
-        if (fprintf(output->digests, "%u %016" PRIx64 "\n", time,
-                    frameDigest(output->rgb565, FRAME_RGB565_BYTES)) < 0) {
-            *error = "cannot write " + output->path;
-            return false;
-        }
-        return true;
+        return writeDigestLine(output, time, error);
     case FORMAT_NONE:
         break;
     }
     return true;
 }
 
-bool closeFrameOutput(FrameOutput *output, std::string *error)
+bool closeFrameOutput(FrameOutput *output, bool complete, std::string *error)
 {
-    bool ok = true;
-    if (output->digests) {
-        if (fflush(output->digests) != 0 || ferror(output->digests)) {
-            *error = "cannot write " + output->path;
-            ok = false;
-        }
-        if (output->digests != stdout && fclose(output->digests) != 0 && ok) {
-            *error = "cannot write " + output->path;
-            ok = false;
-        }
-        output->digests = nullptr;
-    }
-    if (!finishVideoPipe(&output->video, error))
-        ok = false;
+    bool ok = finishVideoPipe(&output->video, error);
+    if (ok && complete && output->file.fd >= 0)
+        ok = commitPendingFile(&output->file, error);
+    setTemporaryToRemove("");
+    abandonPendingFile(&output->file);
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,8 +30,18 @@ bool findOnPath(const char *program)
     return false;
 }
 
-bool startVideoPipe(VideoPipe *video, const std::string &path, uint64_t frameMs, uint32_t fromMs,
-                    const char *music, std::string *error)
+std::string videoOutputName(int fd, const std::string &temporary)
+{
+    // Through /proc ffmpeg reopens the very file this process made, even if
+    // its name in a shared directory were swapped for a link meanwhile.
+    // "file:" keeps a name that begins with '-' or holds ':' a file name.
+    if (access("/proc/self/fd", X_OK) == 0)
+        return "file:/proc/self/fd/" + std::to_string(fd);
+    return "file:" + temporary;
+}
+
+bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputName, uint64_t frameMs,
+                    uint32_t fromMs, const char *music, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
         *error = "ffmpeg is not on the PATH (Debian package ffmpeg)";
@@ -40,27 +51,35 @@ bool startVideoPipe(VideoPipe *video, const std::string &path, uint64_t frameMs,
     char musicStart[32];
     snprintf(musicStart, sizeof musicStart, "%u.%03u", fromMs / 1000, fromMs % 1000);
 
+    // -y: the output is the empty temporary this process has just made.
     std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "240x320",
-        "-framerate", rate, "-i", "-",
+        "-framerate", rate, "-i", "pipe:0",
     };
     if (music) {
         // The music starts with the timeline, so a late --from skips into it.
-        args.insert(args.end(), {"-ss", musicStart, "-i", music, "-map", "0:v", "-map", "1:a",
-                                 "-c:a", "aac", "-b:a", "192k", "-shortest"});
+        args.insert(args.end(), {"-ss", musicStart, "-i", std::string("file:") + music, "-map", "0:v",
+                                 "-map", "1:a", "-c:a", "aac", "-b:a", "192k", "-shortest"});
     }
-    args.insert(args.end(), {"-vf", "scale=720:960:flags=neighbor", "-c:v", "libx264",
-                             "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p",
-                             "-movflags", "+faststart", path});
+    const std::string scale = "scale=" + std::to_string(240 * VIDEO_SCALE) + ":" +
+                              std::to_string(320 * VIDEO_SCALE) + ":flags=neighbor";
+    args.insert(args.end(), {"-vf", scale, "-c:v", "libx264", "-preset", VIDEO_PRESET, "-crf", "20",
+                             "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4",
+                             outputName});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
 
+    // ffmpeg's messages are kept aside, so a failure is one line that ends
+    // with its reason ("... No space left on device").
+    FILE *messages = tmpfile();
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe to ffmpeg: ") + strerror(errno);
+        if (messages)
+            fclose(messages);
         return false;
     }
     // A dead ffmpeg should show as a failed write, not end this process.
@@ -70,18 +89,24 @@ bool startVideoPipe(VideoPipe *video, const std::string &path, uint64_t frameMs,
         *error = std::string("cannot start ffmpeg: ") + strerror(errno);
         close(fds[0]);
         close(fds[1]);
+        if (messages)
+            fclose(messages);
         return false;
     }
     if (child == 0) {
+        // The child keeps its standard input and the output file, nothing else.
         dup2(fds[0], 0);
-        close(fds[0]);
-        close(fds[1]);
+        if (messages)
+            dup2(fileno(messages), 2);
+        fcntl(outputFd, F_SETFD, 0);
+        signal(SIGPIPE, SIG_DFL);
         execvp("ffmpeg", argv.data());
         _exit(127);
     }
     close(fds[0]);
     video->child = child;
     video->input = fds[1];
+    video->messages = messages;
     return true;
 }
 
@@ -92,7 +117,9 @@ bool writeVideoFrame(VideoPipe *video, const uint8_t *rgb888, size_t length, std
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            *error = "ffmpeg stopped taking frames (see its message above)";
+            // ffmpeg has ended; its own words say why.
+            if (finishVideoPipe(video, error))
+                *error = "ffmpeg stopped taking frames";
             return false;
         }
         rgb888 += written;
@@ -101,19 +128,48 @@ bool writeVideoFrame(VideoPipe *video, const uint8_t *rgb888, size_t length, std
     return true;
 }
 
+namespace {
+
+// The last line ffmpeg printed, without its end of line; empty without one.
+std::string lastMessage(FILE *messages)
+{
+    std::string last;
+    if (!messages)
+        return last;
+    rewind(messages);
+    char line[512];
+    while (fgets(line, sizeof line, messages)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!text.empty())
+            last = text;
+    }
+    return last;
+}
+
+} // namespace
+
 bool finishVideoPipe(VideoPipe *video, std::string *error)
 {
     if (video->child < 0)
         return true;
-    close(video->input);
+    if (video->input >= 0)
+        close(video->input);
     video->input = -1;
     int status = 0;
     while (waitpid(video->child, &status, 0) < 0 && errno == EINTR) {
     }
     video->child = -1;
+    const std::string message = lastMessage(video->messages);
+    if (video->messages)
+        fclose(video->messages);
+    video->messages = nullptr;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return true;
     *error = WIFEXITED(status) ? "ffmpeg failed with status " + std::to_string(WEXITSTATUS(status))
                                : "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+    if (!message.empty())
+        *error += ": " + message;
     return false;
 }

@@ -4,12 +4,14 @@
 
 #include <lame/lame.h>
 
+#include "tools/common/pending_file.h"
 #include "tools/music/soundtrack.h"
 
 namespace music {
 
-bool writeMp3(const std::vector<int16_t> &pcm, const char *path)
+bool writeMp3(const std::vector<int16_t> &pcm, const char *path, std::string *error)
 {
+    *error = std::string("cannot write ") + path + ": the MP3 encoder failed";
     lame_global_flags *lame = lame_init();
     if (!lame)
         return false;
@@ -60,42 +62,41 @@ bool writeMp3(const std::vector<int16_t> &pcm, const char *path)
     lame_close(lame);
     if (!ok)
         return false;
-
-    FILE *file = fopen(path, "wb");
-    if (!file)
-        return false;
-    ok = fwrite(mp3.data(), 1, used, file) == used;
-    return fclose(file) == 0 && ok;
+    return replaceFileWith(path, mp3.data(), used, error);
 }
 
-static void putLe(FILE *file, uint32_t value, int bytes)
+static void putLe(std::vector<uint8_t> *out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+        out->push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
-bool writeWav(const std::vector<int16_t> &pcm, const char *path)
+static void putText(std::vector<uint8_t> *out, const char *text)
 {
-    FILE *file = fopen(path, "wb");
-    if (!file)
-        return false;
+    while (*text)
+        out->push_back(static_cast<uint8_t>(*text++));
+}
+
+bool writeWav(const std::vector<int16_t> &pcm, const char *path, std::string *error)
+{
+    std::vector<uint8_t> wav;
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    fputs("RIFF", file);
-    putLe(file, 36 + dataBytes, 4);
-    fputs("WAVEfmt ", file);
-    putLe(file, 16, 4);
-    putLe(file, 1, 2); // PCM
-    putLe(file, CHANNELS, 2);
-    putLe(file, SAMPLE_RATE, 4);
-    putLe(file, SAMPLE_RATE * CHANNELS * 2, 4);
-    putLe(file, CHANNELS * 2, 2);
-    putLe(file, 16, 2);
-    fputs("data", file);
-    putLe(file, dataBytes, 4);
+    wav.reserve(44 + dataBytes);
+    putText(&wav, "RIFF");
+    putLe(&wav, 36 + dataBytes, 4);
+    putText(&wav, "WAVEfmt ");
+    putLe(&wav, 16, 4);
+    putLe(&wav, 1, 2); // PCM
+    putLe(&wav, CHANNELS, 2);
+    putLe(&wav, SAMPLE_RATE, 4);
+    putLe(&wav, SAMPLE_RATE * CHANNELS * 2, 4);
+    putLe(&wav, CHANNELS * 2, 2);
+    putLe(&wav, 16, 2);
+    putText(&wav, "data");
+    putLe(&wav, dataBytes, 4);
     for (int16_t sample : pcm)
-        putLe(file, static_cast<uint16_t>(sample), 2);
-    const bool ok = !ferror(file);
-    return fclose(file) == 0 && ok;
+        putLe(&wav, static_cast<uint16_t>(sample), 2);
+    return replaceFileWith(path, wav.data(), wav.size(), error);
 }
 
 } // namespace music

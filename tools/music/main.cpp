@@ -45,12 +45,8 @@ int main(int argc, char **argv)
     }
 
     const std::vector<int16_t> pcm = music::renderSoundtrack();
-    if (wavPath && !music::writeWav(pcm, wavPath)) {
-        fprintf(stderr, "pexavine-music: cannot write %s\n", wavPath);
-        return 1;
-    }
-    if (!music::writeMp3(pcm, mp3Path)) {
-        fprintf(stderr, "pexavine-music: cannot write %s\n", mp3Path);
+    if ((wavPath && !music::writeWav(pcm, wavPath, &error)) || !music::writeMp3(pcm, mp3Path, &error)) {
+        fprintf(stderr, "pexavine-music: %s\n", error.c_str());
         return 1;
     }
     return 0;
