@@ -65,24 +65,37 @@ void takeMessages(LastLine &last, const char *bytes, size_t count)
     }
 }
 
+// True when the player ended by itself in failure; a player killed from
+// outside (the demo's end, an interrupt at the terminal) has not failed.
+bool playerFailed(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) != 0;
+    const int number = WTERMSIG(status);
+    return number != SIGKILL && number != SIGINT && number != SIGTERM && number != SIGHUP;
+}
+
 // One line for a player that ended in failure: libraries under it print
 // dozens of lines when there is no sound device.
 void reportFailure(int status, bool noPlayer, LastLine &last)
 {
-    if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    if (!playerFailed(status))
         return;
     last.text[last.length] = '\0';
     char line[300];
     if (noPlayer)
         snprintf(line, sizeof line, "pexavine: no mpg123 to play the music; install the package "
                                     "mpg123 (the demo plays without sound)\n");
-    else if (strstr(last.text, "out123") || strstr(last.text, "output"))
-        snprintf(line, sizeof line, "pexavine: no sound output (mpg123 found no device to play "
-                                    "on); the demo plays without sound\n");
-    else
+    else if (access("music.mp3", R_OK) != 0)
+        snprintf(line, sizeof line, "pexavine: no music.mp3 to play; the demo plays without sound\n");
+    else {
+        // The player's reason without its source location.
+        const char *reason = last.length > 0 ? last.text : "it found none";
+        for (const char *at = strstr(reason, "error: "); at; at = strstr(at + 1, "error: "))
+            reason = at + 7;
         snprintf(line, sizeof line,
-                 "pexavine: mpg123 cannot play music.mp3 (%s); the demo plays without sound\n",
-                 last.text);
+                 "pexavine: no sound output (mpg123: %.100s); the demo plays without sound\n", reason);
+    }
     // Straight to the descriptor: a lock on the demo's stdio may have been
     // copied held into this process.
     ssize_t written = write(STDERR_FILENO, line, strlen(line));

@@ -16,9 +16,17 @@ from screenshot import Screenshot  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
 
+# A silent player: with none on the PATH the demo says so in a line, which
+# the music tests check; these check the display's messages alone.
+SILENT_PLAYER = "#!/bin/sh\nexec /bin/sleep 1000\n"
+player_dir = tempfile.mkdtemp(prefix="pexavine-player-")
+with open(os.path.join(player_dir, "mpg123"), "w") as player_file:
+    player_file.write(SILENT_PLAYER)
+os.chmod(os.path.join(player_dir, "mpg123"), 0o755)
+
+
 def demo_env(display, options):
-    # No "mpg123" on the PATH: the demo plays in silence and prints nothing.
-    extra = {"PATH": "/nonexistent"}
+    extra = {"PATH": player_dir}
     if options.library == "compat":
         # Without the library there the run would quietly use classic SDL.
         expect(os.path.exists(os.path.join(options.compat_dir, "libSDL-1.2.so.0")),
@@ -213,8 +221,10 @@ def main():
     try:
         cases[options.case]()
     except AssertionError as failure:
+        shutil.rmtree(player_dir)
         print("FAIL %s (%s): %s" % (options.case, options.library, failure))
         return 1
+    shutil.rmtree(player_dir)
     print("ok %s (%s)" % (options.case, options.library))
     return 0
 
