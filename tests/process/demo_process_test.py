@@ -6,6 +6,7 @@ a start-up failure, with the right status, messages and colours."""
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -149,6 +150,55 @@ def mode_failure(options):
            "stderr was %r" % err)
 
 
+def signal_in_start_up(options):
+    """With no window manager, classic SDL 1.2 waits in SDL_SetVideoMode for
+    the pointer while another fullscreen demo holds it: there SIGTERM and
+    SIGINT still end the demo, by the signal itself."""
+    display = Display(screen="1024x768x24")
+    first = None
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            os.mkdir(os.path.join(cwd, "data"))
+            first = start_demo(display, options, cwd)
+            # Its window shows at SDL_Init; it holds the pointer once it
+            # plays, which is when it starts its music child.
+            deadline = time.time() + 30
+            while not children_of(first.pid):
+                expect(time.time() < deadline and first.poll() is None, "the first demo never played")
+                time.sleep(0.2)
+            for number in (signal.SIGTERM, signal.SIGINT):
+                second = start_demo(display, options, cwd)
+                # Long enough to be past SDL_Init and waiting for its mode.
+                time.sleep(3)
+                if second.poll() is not None:
+                    raise AssertionError("the second demo ended by itself (status %s, %r)"
+                                         % (second.returncode, second.communicate()))
+                # The music starts once the demo has its window.
+                expect(children_of(second.pid) == [], "the second demo got its window: nothing here waits")
+                second.send_signal(number)
+                try:
+                    second.communicate(timeout=10)
+                except subprocess.TimeoutExpired:
+                    second.kill()
+                    second.communicate()
+                    raise AssertionError("%s did not end the waiting demo" % number.name)
+                expect(second.returncode == -number, "after %s the status is %d, not death by it"
+                       % (number.name, second.returncode))
+    finally:
+        if first and first.poll() is None:
+            first.kill()
+            first.communicate()
+        display.close()
+
+
+def children_of(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return f.read().split()
+    except OSError:
+        return []
+
+
 def expected_end_logo(run_dir):
     """The end logo's RGB565 pixels, from its loose picture."""
     with open(os.path.join(run_dir, "data", "endlogo.raw"), "rb") as f:
@@ -217,6 +267,7 @@ def main():
         "init-failure": lambda: init_failure(options),
         "mode-failure": lambda: mode_failure(options),
         "full-run": lambda: full_run(options),
+        "signal-in-start-up": lambda: signal_in_start_up(options),
     }
     try:
         cases[options.case]()
