@@ -3,11 +3,15 @@
 
 #include <sys/types.h>
 
-// Process id of the player child; 0 when none was started.
+// Process id of the music child; 0 when none was started.
 extern pid_t musicPid;
 
 // Starts "mpg123" on "music.mp3" in a child process and returns at once.
+// The child runs the player with its messages caught, and when the player
+// fails (no mpg123, no sound output) prints one line saying so instead of
+// the player's and its libraries' many.
 void startMusic();
 
-// Kills the player, if one was started. There is no wait.
+// Kills the music child, and with it the player, if one was started. There
+// is no wait.
 void stopMusic();

@@ -6,6 +6,7 @@ desktop-sized virtual screen.
 
 usage: installed_demo_test.py CASE BUILD_DIR --cmake CMAKE --cpack CPACK --compat-dir DIR
 CASE: installed (scaled, sharp, ended by a key), classic (PEXAVINE_SDL=classic),
+      bare (no window manager: the launcher's own choice still shows the picture),
       package (the .deb's files and dependencies, lintian finds nothing, and its tree plays)"""
 
 import argparse
@@ -142,11 +143,11 @@ def check_scaled_sharp(screen):
            % (len(shown), len(frame), len(shown - frame)))
 
 
-def play_installed(launcher, run_dir, compat_dir, library, check_picture):
+def play_installed(launcher, run_dir, compat_dir, library, check_picture, window_manager=True):
     """Starts the launcher from an unrelated directory on a 1920 x 1080
     screen and checks the library, the picture, the player and the end."""
     # A desktop has a window manager; it gives the fullscreen window the screen.
-    display = Display(screen="1920x1080x24", window_manager=True)
+    display = Display(screen="1920x1080x24", window_manager=window_manager)
     try:
         with tempfile.TemporaryDirectory() as root:
             player = Player(root)
@@ -196,13 +197,36 @@ def case_installed(options):
                        options.compat_dir, "compat", check_scaled_sharp)
 
 
-def case_classic(options):
-    def unscaled(screen):
-        box = screen.bounding_box()
-        expect(box is not None, "the screen is black")
-        expect(box[2] - box[0] <= 240 and box[3] - box[1] <= 320,
-               "classic SDL 1.2 shows a picture of %d x %d" % (box[2] - box[0], box[3] - box[1]))
+def unscaled(screen):
+    box = screen.bounding_box()
+    expect(box is not None, "the screen is black")
+    expect(box[2] - box[0] <= 240 and box[3] - box[1] <= 320,
+           "classic SDL 1.2 shows a picture of %d x %d" % (box[2] - box[0], box[3] - box[1]))
 
+
+def unscaled_whole(screen):
+    """The whole 240 x 320 frame, 3:4, in the frame's own colours: at 14 s
+    the picture fills the frame, so no edge of it is black."""
+    unscaled(screen)
+    left, top, right, bottom = screen.bounding_box()
+    expect((right - left, bottom - top) == (240, 320),
+           "the picture is %d x %d, not the whole 240 x 320 frame" % (right - left, bottom - top))
+    colours = set()
+    for y in range(top, bottom):
+        colours.update(screen.row(y)[left:right])
+    expect(len(colours) > 16, "only %d colours on screen: not the demo's picture" % len(colours))
+
+
+def case_bare(options):
+    """X without a window manager, where sdl12-compat would show a black
+    window: the launcher plays on classic SDL 1.2, and the picture shows."""
+    with tempfile.TemporaryDirectory() as prefix:
+        run([options.cmake, "--install", options.build, "--prefix", prefix])
+        play_installed(os.path.join(prefix, "bin", "pexavine"), os.path.join(prefix, "share", "pexavine"),
+                       options.compat_dir, "classic", unscaled_whole, window_manager=False)
+
+
+def case_classic(options):
     with tempfile.TemporaryDirectory() as prefix:
         run([options.cmake, "--install", options.build, "--prefix", prefix])
         play_installed(os.path.join(prefix, "bin", "pexavine"), os.path.join(prefix, "share", "pexavine"),
@@ -239,7 +263,7 @@ def case_package(options):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["installed", "classic", "package"])
+    parser.add_argument("case", choices=["installed", "classic", "bare", "package"])
     parser.add_argument("build")
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
@@ -248,7 +272,8 @@ def main():
     expect(os.path.exists(os.path.join(options.compat_dir, "libSDL-1.2.so.0")),
            "no sdl12-compat in %s" % options.compat_dir)
     try:
-        {"installed": case_installed, "classic": case_classic, "package": case_package}[options.case](options)
+        {"installed": case_installed, "classic": case_classic, "bare": case_bare,
+         "package": case_package}[options.case](options)
     except AssertionError as failure:
         print("FAIL %s: %s" % (options.case, failure))
         return 1

@@ -6,7 +6,7 @@ the real player. A small preloaded library (trace_calls.c) notes the order
 of the demo's forks, asset opens, clock reads and frames.
 
 usage: player_test.py CASE DEMO TRACE_LIBRARY RUN_DIR
-CASE: key, quit, killed, timeline, real-player"""
+CASE: key, quit, killed, timeline, real-player, no-sound"""
 
 import array
 import ctypes
@@ -144,22 +144,32 @@ def expect_killed(pid, when):
           "the player was not killed with SIGKILL after %s (wait status %#x)" % (when, status))
 
 
+# The player's outputs: its own list without OpenAL, which spins a core
+# when there is no sound device.
+PLAYER_ARGS = ["-q", "-o", "pulse,alsa,oss,jack,portaudio,nas", "music.mp3"]
+
+
 def check_started_once_in_order(demo):
+    """The demo forks once, a music child, and that child runs the player;
+    returns the player's pid."""
     setting = demo.setting
     calls = setting.player_calls()
     if not check(len(calls) == 1, "the player was started %d times, not once" % len(calls)):
         return None
     call = calls[0]
-    check(call["args"] == ["-q", "music.mp3"], "player arguments %r" % call["args"])
+    check(call["args"] == PLAYER_ARGS, "player arguments %r" % call["args"])
     check(call["cwd"] == os.path.realpath(setting.work),
           "player ran in %s, not the demo's working directory" % call["cwd"])
 
     events = setting.events()
-    forks = [i for i, e in enumerate(events) if e[0] == "fork"]
+    demo_pid = str(demo.process.pid)
+    forks = [i for i, e in enumerate(events) if e[0] == "fork" and e[1] == demo_pid]
     if not check(len(forks) == 1, "the demo forked %d times, not once" % len(forks)):
         return None
     fork = forks[0]
-    check(int(events[fork][2]) == call["pid"], "the forked child is not the process that played")
+    child = events[fork][2]
+    players = [e[2] for e in events if e[0] == "fork" and e[1] == child]
+    check(players == [str(call["pid"])], "the music child did not start the process that played")
     opens = [i for i, e in enumerate(events) if e[0] == "open"]
     check(opens and max(opens) < fork, "an asset was opened after the player started")
     # Between the last set-up and the player no clock is read; the first
@@ -169,9 +179,9 @@ def check_started_once_in_order(demo):
           "the clock was read between the set-ups and the player's start")
     # Setting the video mode may flip the screen once; the demo's frames
     # are the flips after the set-ups.
-    flips = [i for i, e in enumerate(events) if e[0] == "flip" and i > last_open]
+    flips = [i for i, e in enumerate(events) if e[0] == "flip" and i > last_open and e[1] == demo_pid]
     check(flips and flips[0] > fork, "a frame was shown before the player started")
-    check(any(e[0] == "ticks" for e in events[fork + 1:flips[0] if flips else len(events)]),
+    check(any(e[0] == "ticks" and e[1] == demo_pid for e in events[fork + 1:flips[0] if flips else len(events)]),
           "no clock start between the player's start and the first frame")
     return call["pid"]
 
@@ -226,10 +236,13 @@ def case_killed(options, root):
         pid = demo.player_pid()
         if check(pid is not None, "no player was started"):
             check(process_state(pid) in ("S", "R"), "the player was not running before the kill")
+        calls = setting.player_calls()
         demo.process.kill()
         demo.finish(10)
         if pid:
             expect_killed(pid, "the demo itself was killed")
+        if check(len(calls) == 1, "the player was started %d times" % len(calls)):
+            expect_killed(calls[0]["pid"], "the demo itself was killed")
     finally:
         display.close()
 
@@ -269,11 +282,11 @@ def case_timeline(options, root):
             expect_killed(pid, "the timeline ended")
 
         code = second.finish(60)
-        check_clean_end(second, code)
+        check(code == 0, "the demo without a player exited with %s" % code)
         check(second.elapsed >= LEAST_RUN_SECONDS, "the demo without a player ended after %.1f s" % second.elapsed)
         events = without.events()
         demo_pid = str(second.process.pid)
-        forks = [e for e in events if e[0] == "fork"]
+        forks = [e for e in events if e[0] == "fork" and e[1] == demo_pid]
         if check(len(forks) == 1, "the demo without a player forked %d times" % len(forks)):
             child = forks[0][2]
             check(not any(e[1] == child for e in events if e[0] != "fork"),
@@ -282,6 +295,10 @@ def case_timeline(options, root):
             status = reap(int(child))
             check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) != 0,
                   "the child without a player did not end with a failure status (%r)" % status)
+        # One line names the package to install, and nothing more is said.
+        lines = second.output.decode(errors="replace").splitlines()
+        check(len(lines) == 1 and "install the package mpg123" in lines[0],
+              "without a player the demo printed %r, not the one line naming mpg123" % second.output[:300])
         flips = [e for e in events if e[0] == "flip"]
         check(all(e[1] == demo_pid for e in flips), "frames came from another process")
         check(len(flips) > 500, "only %d frames were shown" % len(flips))
@@ -340,8 +357,67 @@ def case_real_player(options, root):
         display.close()
 
 
+def processor_seconds(pid, with_children=False):
+    """User and system time of a process, a zombie's too; 0 once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
+    ticks = int(fields[11]) + int(fields[12])
+    if with_children:
+        ticks += int(fields[13]) + int(fields[14])
+    return ticks / float(os.sysconf("SC_CLK_TCK"))
+
+
+def case_no_sound(options, root):
+    """The real player where there is no sound device: no ALSA card (an
+    empty ALSA configuration), no sound server. It must not spin, and the
+    demo says at most one line about it."""
+    music = os.path.join(options.run_dir, "music.mp3")
+    if not check(os.path.exists(music), "the build made no %s" % music):
+        return
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    empty_config = os.path.join(root, "alsa.conf")
+    open(empty_config, "w").close()
+    setting = Setting(root, "no-sound")
+    shutil.copy(music, os.path.join(setting.work, "music.mp3"))
+    display = Display()
+    try:
+        saved = {name: os.environ.pop(name, None) for name in ("XDG_RUNTIME_DIR", "PULSE_SERVER", "AUDIOSERVER")}
+        os.environ.update(ALSA_CONFIG_PATH=empty_config, PULSE_SERVER="unix:" + os.path.join(root, "no-server"),
+                          JACK_NO_START_SERVER="1")
+        try:
+            demo = Demo(options, display, setting, "/usr/bin:/bin", home=home)
+        finally:
+            for name in ("ALSA_CONFIG_PATH", "PULSE_SERVER", "JACK_NO_START_SERVER"):
+                os.environ.pop(name, None)
+            os.environ.update({k: v for k, v in saved.items() if v is not None})
+        demo.wait_for_frames()
+        time.sleep(10)
+        demo_pid = str(demo.process.pid)
+        events = setting.events()
+        children = [e[2] for e in events if e[0] == "fork" and e[1] == demo_pid]
+        players = [int(e[2]) for e in events if e[0] == "fork" and e[1] in children]
+        # The music child's own time holds its players' once it has reaped them.
+        used = sum(processor_seconds(int(c), with_children=True) for c in children)
+        used += sum(processor_seconds(p) for p in players if process_state(p) not in (None, "Z"))
+        check(children and players, "no player was started")
+        check(used < 0.5, "the player used %.2f s of processor time in 10 s" % used)
+        display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        code = demo.finish(20)
+        check(code == 0, "the demo exited with %s" % code)
+        lines = demo.output.decode(errors="replace").splitlines()
+        check(len(lines) <= 1, "the demo printed %d lines: %r" % (len(lines), demo.output[:400]))
+        check(len(lines) == 1 and "without sound" in lines[0],
+              "no line says the demo plays without sound: %r" % demo.output[:400])
+    finally:
+        display.close()
+
+
 CASES = {"key": case_key, "quit": case_quit, "killed": case_killed, "timeline": case_timeline,
-         "real-player": case_real_player}
+         "real-player": case_real_player, "no-sound": case_no_sound}
 
 
 class Options:

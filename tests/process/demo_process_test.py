@@ -6,6 +6,7 @@ a start-up failure, with the right status, messages and colours."""
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -17,9 +18,17 @@ from screenshot import Screenshot  # noqa: E402
 from virtual_display import Display  # noqa: E402
 
 
+# A silent player: with none on the PATH the demo says so in a line, which
+# the music tests check; these check the display's messages alone.
+SILENT_PLAYER = "#!/bin/sh\nexec /bin/sleep 1000\n"
+player_dir = tempfile.mkdtemp(prefix="pexavine-player-")
+with open(os.path.join(player_dir, "mpg123"), "w") as player_file:
+    player_file.write(SILENT_PLAYER)
+os.chmod(os.path.join(player_dir, "mpg123"), 0o755)
+
+
 def demo_env(display, options):
-    # No "mpg123" on the PATH: the demo plays in silence and prints nothing.
-    extra = {"PATH": "/nonexistent"}
+    extra = {"PATH": player_dir}
     if options.library == "compat":
         # Without the library there the run would quietly use classic SDL.
         expect(os.path.exists(os.path.join(options.compat_dir, "libSDL-1.2.so.0")),
@@ -137,6 +146,55 @@ def mode_failure(options):
            "stderr was %r" % err)
 
 
+def signal_in_start_up(options):
+    """With no window manager, classic SDL 1.2 waits in SDL_SetVideoMode for
+    the pointer while another fullscreen demo holds it: there SIGTERM and
+    SIGINT still end the demo, by the signal itself."""
+    display = Display(screen="1024x768x24")
+    first = None
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            os.mkdir(os.path.join(cwd, "data"))
+            first = start_demo(display, options, cwd)
+            # Its window shows at SDL_Init; it holds the pointer once it
+            # plays, which is when it starts its music child.
+            deadline = time.time() + 30
+            while not children_of(first.pid):
+                expect(time.time() < deadline and first.poll() is None, "the first demo never played")
+                time.sleep(0.2)
+            for number in (signal.SIGTERM, signal.SIGINT):
+                second = start_demo(display, options, cwd)
+                # Long enough to be past SDL_Init and waiting for its mode.
+                time.sleep(3)
+                if second.poll() is not None:
+                    raise AssertionError("the second demo ended by itself (status %s, %r)"
+                                         % (second.returncode, second.communicate()))
+                # The music starts once the demo has its window.
+                expect(children_of(second.pid) == [], "the second demo got its window: nothing here waits")
+                second.send_signal(number)
+                try:
+                    second.communicate(timeout=10)
+                except subprocess.TimeoutExpired:
+                    second.kill()
+                    second.communicate()
+                    raise AssertionError("%s did not end the waiting demo" % number.name)
+                expect(second.returncode == -number, "after %s the status is %d, not death by it"
+                       % (number.name, second.returncode))
+    finally:
+        if first and first.poll() is None:
+            first.kill()
+            first.communicate()
+        display.close()
+
+
+def children_of(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return f.read().split()
+    except OSError:
+        return []
+
+
 def expected_end_logo(run_dir):
     """The end logo's RGB565 pixels, from its loose picture."""
     with open(os.path.join(run_dir, "data", "endlogo.raw"), "rb") as f:
@@ -205,12 +263,15 @@ def main():
         "init-failure": lambda: init_failure(options),
         "mode-failure": lambda: mode_failure(options),
         "full-run": lambda: full_run(options),
+        "signal-in-start-up": lambda: signal_in_start_up(options),
     }
     try:
         cases[options.case]()
     except AssertionError as failure:
+        shutil.rmtree(player_dir)
         print("FAIL %s (%s): %s" % (options.case, options.library, failure))
         return 1
+    shutil.rmtree(player_dir)
     print("ok %s (%s)" % (options.case, options.library))
     return 0
 
