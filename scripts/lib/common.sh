@@ -85,3 +85,10 @@ build_preset() {
     configure_preset "$1" "$2" || return
     build_targets "${@:2}"
 }
+
+# Runs ctest with the given arguments, its progress lines kept within 100
+# characters; the status is ctest's own.
+run_ctest() {
+    set -o pipefail
+    ctest "$@" | "$ROOT/scripts/lib/ctest_lines.py"
+}

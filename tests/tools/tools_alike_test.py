@@ -18,7 +18,7 @@ from checks import check, failures  # noqa: E402
 def main():
     bin_dir, launcher, run_dir = (os.path.abspath(a) for a in sys.argv[1:4])
     programs = {name: os.path.join(bin_dir, name)
-                for name in ("pexavine-capture", "pexavine-assets", "pexavine-music", "zep")}
+                for name in ("pexavine-capture", "pexavine-assets", "pexavine-music", "pexavine-flashscan", "zep")}
     programs["pexavine"] = launcher
 
     def run(name, args, cwd=run_dir):
@@ -41,6 +41,7 @@ def main():
         ("pexavine-capture", ["--bogus"]), ("pexavine-capture", ["--to"]),
         ("pexavine-assets", []), ("pexavine-assets", ["--bogus", "x"]), ("pexavine-assets", ["a", "b"]),
         ("pexavine-music", []), ("pexavine-music", ["--bogus"]),
+        ("pexavine-flashscan", ["--bogus"]), ("pexavine-flashscan", ["--seed"]), ("pexavine-flashscan", ["--side", "0"]),
         ("zep", []), ("zep", ["bogus"]), ("zep", ["create"]), ("zep", ["extract"]),
         ("pexavine", ["--bogus"]), ("pexavine", ["a", "b"]),
     ]
