@@ -1,5 +1,6 @@
 /* Preloaded into the demo by the player tests: notes, in order and with the
- * calling process, every fork, every opening of a demo asset, the clock
+ * calling process, every fork, every opening of a demo asset (through fopen
+ * or through open, as the loaders open only regular files), the clock
  * reads, the presented frames and SDL_Quit, into the file named by
  * PEXAVINE_TRACE, each line led by the monotonic time in seconds. Runs of
  * clock reads are noted once. */
@@ -70,6 +71,34 @@ FILE *fopen(const char *path, const char *mode)
     FILE *(*real)(const char *, const char *) = (FILE * (*)(const char *, const char *)) next("fopen");
     noteAsset(path);
     return real(path, mode);
+}
+
+// The mode is read only where open(2) takes one.
+static mode_t modeOf(int flags, va_list args)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
+}
+
+int open(const char *path, int flags, ...)
+{
+    int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))next("open");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    noteAsset(path);
+    return real(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))next("open64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    noteAsset(path);
+    return real(path, flags, mode);
 }
 
 FILE *fopen64(const char *path, const char *mode)

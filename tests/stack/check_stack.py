@@ -46,7 +46,8 @@ BENEATH = {
 USERS = ("tests", "bench", "fuzz")
 # Who may include another folder's internal headers.
 INTERNAL_HEADER_READERS = ("tests", "bench")
-# Top-level folders that hold no part of the program.
+# Top-level folders that hold no part of the program: build helpers, scripts
+# and data, which any folder's build or tests may name.
 IGNORED = ("scripts", "packaging", "docs", "cmake", "data")
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")
@@ -71,6 +72,8 @@ def below(folder):
 
 def may_use(user, used):
     """Whether files of `user` may use those of `used` (another folder)."""
+    if used in IGNORED:
+        return True
     if user in USERS:
         return used in BENEATH
     if user in BENEATH:
