@@ -8,7 +8,7 @@ than a terminal. Each such line is written again as
     " 12/307 Passed    0.42 s  archive.ZepTool.CreateListExtract…"
 
 with the name shortened in its middle only where the line would pass 100
-characters. Every other line (a failing test's output, the summary, the list
+characters, as is the name of a "Start N: name" line. Every other line (a failing test's output, the summary, the list
 of failed tests with their whole names) goes through unchanged.
 
 usage: ctest ... | ctest_lines.py
@@ -18,6 +18,7 @@ import re
 import sys
 
 WIDTH = 100
+START = re.compile(r"^(\s*Start\s+\d+: )(\S+)\s*$")
 PROGRESS = re.compile(r"^\s*(\d+)/(\d+) Test\s+#\d+: (\S+) \.*\s*(\*{0,3}[A-Za-z][^0-9]*?)\s+([\d.]+) sec\s*$")
 
 
@@ -30,6 +31,9 @@ def shorten(name, room):
 
 
 def reformat(line):
+    start = START.match(line)
+    if start:
+        return start.group(1) + shorten(start.group(2), WIDTH - len(start.group(1)))
     match = PROGRESS.match(line)
     if not match:
         return line
