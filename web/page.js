@@ -173,11 +173,12 @@ async function readCounted(part, response, largest, abort) {
 // says so, and how to serve it, instead of loading for ever.
 const unserved = location.protocol === 'file:';
 
-// All three downloads start at once: the archive and the music here, the
-// program (pexavine.wasm) through Module.instantiateWasm below.
+// The music starts to download here and the program (pexavine.wasm)
+// through Module.instantiateWasm below; the archive once the program says
+// how much of it the demo can read, so that no byte of an oversized one is
+// fetched before the page can refuse it (a body nobody reads yet still fills
+// the browser's buffers).
 const archiveAbort = new AbortController();
-const archiveResponse = unserved ? Promise.resolve(null)
-  : fetch('pexavine.dat', {signal: archiveAbort.signal}).catch(() => null);
 
 // The archive, unless it is larger than the demo can read (the program's
 // figure, from the limits the demo opens its archive with): an announced
@@ -186,7 +187,8 @@ const archiveResponse = unserved ? Promise.resolve(null)
 // for its loose files, as natively, which a page does not serve, and plays
 // on black pictures.
 async function readArchive(largest) {
-  const response = await archiveResponse;
+  const response = unserved ? null
+    : await fetch('pexavine.dat', {signal: archiveAbort.signal}).catch(() => null);
   if (!response || !response.ok) {
     showProgress('archive', 'missing');
     return null;

@@ -3,6 +3,7 @@ the remembered settings, the page opened as a file, music and picture kept
 together over a whole run, an archive larger than the demo reads, and the
 start-up figures."""
 import base64
+import contextlib
 import os
 import time
 
@@ -244,18 +245,11 @@ def test_sync(browser, base, checks):
                  f"{len(gaps)} samples, largest gap {largest[1]:+.1f} ms at demo time {largest[0]}")
 
 
-def peak_memory_while_loading(base, rounds=3):
+def visit_measuring_memory(base):
     """What opening the page adds to a fresh browser's proportional memory:
     its largest from navigating to the page until a second after its start
-    screen, less the blank browser's just before. The least of a few visits
-    (the timing of garbage collection and of the browser's own work adds to
-    some); the page's state after a click, its progress line and whether
-    the demo kept an archive."""
-    visits = [visit_measuring_memory(base) for _ in range(rounds)]
-    return (min(v[0] for v in visits),) + visits[-1][1:]
-
-
-def visit_measuring_memory(base):
+    screen, less the blank browser's just before; then the page's state
+    after a click, its progress line and whether the demo kept an archive."""
     browser = Browser()
     try:
         time.sleep(1)
@@ -283,28 +277,41 @@ def visit_measuring_memory(base):
         browser.close()
 
 
-def test_oversized_archive(site, checks):
+def test_oversized_archive(site, checks, rounds=4):
     """An archive followed by zeros to 600 MB, served with its length and
     without: the page leaves it out, plays on, and holds no more memory
-    than the clean page plus 16 MiB."""
+    than the clean page plus 16 MiB. The three pages are visited in turns,
+    so that what the rest of the machine does weighs on each alike, and
+    each is judged by its least visit."""
     print("an archive of 600 MB (a real one followed by zeros):")
-    with serve(site) as base:
-        clean, state, _, kept = peak_memory_while_loading(base)
+    hows = ("the clean page", "its length announced", "no length announced")
+    with site_copy(site) as copy, contextlib.ExitStack() as servers:
+        os.truncate(os.path.join(copy, "pexavine.dat"), OVERSIZED_BYTES)
+        bases = [servers.enter_context(serve(site)),
+                 servers.enter_context(serve(copy)),
+                 servers.enter_context(serve(copy, unannounced_archive=True))]
+        visits = {how: [] for how in hows}
+        for _ in range(rounds):
+            for how, base in zip(hows, bases):
+                visits[how].append(visit_measuring_memory(base))
+    least = {how: min(v[0] for v in visits[how]) for how in hows}
+    clean = least[hows[0]]
+    _, state, _, kept = visits[hows[0]][-1]
     checks.check(state == "playing" and kept is True, "the clean page keeps its archive and plays",
                  f"{state}, archive kept {kept}")
-    with site_copy(site) as copy:
-        os.truncate(os.path.join(copy, "pexavine.dat"), OVERSIZED_BYTES)
-        for unannounced, how in ((False, "its length announced"), (True, "no length announced")):
-            with serve(copy, unannounced_archive=unannounced) as base:
-                peak, state, progress, kept = peak_memory_while_loading(base)
-            print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, "
-                  f"the clean page {clean / MIB:.0f} MiB")
-            checks.check(state == "playing" and kept is False and "too large" in progress,
-                         f"{how}: left out, the demo plays on without it",
-                         f"{state}, archive kept {kept}, {progress!r}")
-            checks.check(peak <= clean + OVERSIZED_ALLOWANCE,
-                         f"{how}: no more than the clean page plus 16 MiB",
-                         f"{peak / MIB:.0f} MiB against {clean / MIB:.0f} MiB")
+    for how in hows[1:]:
+        peak = least[how]
+        _, state, progress, kept = visits[how][-1]
+        print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, "
+              f"the clean page {clean / MIB:.0f} MiB (least of {rounds} visits each, in turns; "
+              f"all: {', '.join(f'{v[0] / MIB:.0f}' for v in visits[how])} against "
+              f"{', '.join(f'{v[0] / MIB:.0f}' for v in visits[hows[0]])})")
+        checks.check(state == "playing" and kept is False and "too large" in progress,
+                     f"{how}: left out, the demo plays on without it",
+                     f"{state}, archive kept {kept}, {progress!r}")
+        checks.check(peak <= clean + OVERSIZED_ALLOWANCE,
+                     f"{how}: no more than the clean page plus 16 MiB",
+                     f"{peak / MIB:.0f} MiB against {clean / MIB:.0f} MiB")
 
 
 def startup_figures(site, rounds=3):
