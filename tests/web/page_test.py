@@ -81,8 +81,8 @@ def test_start_screens(browser, base, checks):
                      all(w in controls for w in wanted) and not any(w in controls for w in unwanted),
                      f"{name}: '{prompt}', controls for this device", f"{texts['prompt']}, {controls!r}")
         warning = texts["warning"]
-        checks.check(warning["shown"] and "flashing" in warning["text"] and
-                     "photosensitivity" in warning["text"], f"{name}: the flashing warning is shown",
+        checks.check(warning["shown"] and "flashing" in warning["text"].lower() and
+                     "photosensitivity" in warning["text"].lower(), f"{name}: the flashing warning is shown",
                      f"{warning}")
         landscape_phone = phone and width > height
         shown = [key for key in START_TEXTS if texts[key]["shown"]]
