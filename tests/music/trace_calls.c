@@ -79,26 +79,30 @@ static mode_t modeOf(int flags, va_list args)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(args, int) : 0;
 }
 
-int open(const char *path, int flags, ...)
+// Notes the asset, then opens it through the next definition of `symbol`.
+static int openNoted(const char *symbol, const char *path, int flags, mode_t mode)
 {
-    int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))next("open");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
+    int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))next(symbol);
     noteAsset(path);
     return real(path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...)
+int open(const char *path, int flags, ...)
 {
-    int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))next("open64");
     va_list args;
     va_start(args, flags);
     const mode_t mode = modeOf(flags, args);
     va_end(args);
-    noteAsset(path);
-    return real(path, flags, mode);
+    return openNoted("open", path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openNoted("open64", path, flags, mode);
 }
 
 FILE *fopen64(const char *path, const char *mode)
