@@ -46,11 +46,11 @@ std::string runDirectoryNear(const std::string &program)
 
 } // namespace
 
-void reportMissingRunDirectory(const char *program)
+bool reportMissingRunDirectory(const char *program)
 {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd) || isRunDirectory(cwd))
-        return;
+        return false;
     const std::string self = programPath();
     const std::string runDir = runDirectoryNear(self);
     if (!runDir.empty())
@@ -59,4 +59,5 @@ void reportMissingRunDirectory(const char *program)
     else
         fprintf(stderr, "%s: found neither pexavine.dat nor data/ in %s; run it from a run directory "
                 "(build/run in a build tree, share/pexavine where installed)\n", program, cwd);
+    return true;
 }

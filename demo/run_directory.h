@@ -5,6 +5,6 @@
 
 // When the working directory holds neither "pexavine.dat" nor "data/",
 // prints one line to standard error naming that directory and how to run
-// `program` (e.g. "pexavine-capture") from its run directory. Silent
-// otherwise.
-void reportMissingRunDirectory(const char *program);
+// `program` (e.g. "pexavine-capture") from its run directory, and returns
+// true. Silent otherwise, returning false.
+bool reportMissingRunDirectory(const char *program);
