@@ -405,8 +405,9 @@ class Tree:
         # Targets outside the default build (EXCLUDE_FROM_ALL) are built here.
         unbuilt = [names[target_id] for target_id, found in objects.items()
                    if any(stale(path, source) for path, source in found)]
-        if unbuilt:
-            subprocess.run([self.cmake, "--build", self.build, "--target"] + unbuilt,
+        for name in unbuilt:
+            # One at a time: one that does not build leaves the others be.
+            subprocess.run([self.cmake, "--build", self.build, "--target", name],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         paths = []
         for target_id, found in objects.items():

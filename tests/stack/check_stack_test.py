@@ -5,9 +5,10 @@ alone into it, is reported with its file and line and nothing else is.
 
     check_stack_test.py [CMAKE]
 
-The project is configured once (the compilers are found once); each planting
-then builds what changed in the same build and runs the check, which
-configures it again, and the planted files are put back before the next one.
+The project is configured and built once (the compilers are found once);
+each planting then runs the check on the same build, which configures it
+again and builds the targets whose sources changed, and the planted files
+are put back before the next one.
 """
 import contextlib
 import io
@@ -236,11 +237,8 @@ def configure(cmake, source, build):
 
 
 def checked(cmake, nm, source, build):
-    """The check's exit status and reports after building what changed
-    (the build configures again where a CMakeLists.txt changed), going on
-    past what does not build."""
-    keep_going = ["--", "-k", "0"] if shutil.which("ninja") else ["--", "-k"]
-    run([cmake, "--build", build] + keep_going)
+    """The check's exit status and reports: it configures the build again
+    and builds the targets whose objects are older than their sources."""
     output = io.StringIO()
     with contextlib.redirect_stdout(output):
         status = check_stack.main(["check_stack.py", source, build, nm, cmake])
@@ -263,6 +261,7 @@ def main(argv):
         os.makedirs(os.path.join(build, check_stack.QUERY.rsplit(os.sep, 1)[0]))
         open(os.path.join(build, check_stack.QUERY), "w").close()
         configure(cmake, source, build)
+        run([cmake, "--build", build])
         status, problems = checked(cmake, nm, source, build)
         expect(status == 0 and problems == [],
                "the clean project passes, but the check reports: %s" % problems)
