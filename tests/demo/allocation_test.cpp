@@ -8,11 +8,11 @@
 
 #include <cstdlib>
 #include <new>
-#include <unistd.h>
 
 #include "demo/schedule.h"
 #include "runtime/clock.h"
 #include "runtime/state.h"
+#include "tests/support/run_directory_scope.h"
 #include "tests/support/test_surface.h"
 
 namespace {
@@ -129,18 +129,6 @@ void operator delete[](void *block, size_t) noexcept
 
 namespace {
 
-// Runs in the build's run directory, where the generated assets are.
-struct RunDirectoryScope {
-    char previous[4096];
-    bool entered;
-    RunDirectoryScope() : entered(getcwd(previous, sizeof previous) && chdir(RUN_DIR) == 0) {}
-    ~RunDirectoryScope()
-    {
-        if (entered && chdir(previous) != 0)
-            ADD_FAILURE() << "could not go back to " << previous;
-    }
-};
-
 bool noteNothing(const ScheduledFrame &, void *)
 {
     return true;
@@ -161,7 +149,7 @@ void renderTimelineCounted()
 
 TEST(Allocation, NoneWhileTheWholeTimelineIsDrawn)
 {
-    RunDirectoryScope directory;
+    RunDirectoryScope directory(RUN_DIR);
     ASSERT_TRUE(directory.entered) << "no run directory " RUN_DIR;
     SDL_Surface *surface = makeTestSurface();
     ScreenSurfaceScope screen(surface);
@@ -182,7 +170,7 @@ TEST(Allocation, NoneWhileTheWholeTimelineIsDrawn)
 // first run may keep what the libraries set up once for the process.
 TEST(Allocation, EveryStartUpIsReleasedByItsTearDown)
 {
-    RunDirectoryScope directory;
+    RunDirectoryScope directory(RUN_DIR);
     ASSERT_TRUE(directory.entered) << "no run directory " RUN_DIR;
     SDL_Surface *surface = makeTestSurface();
     ScreenSurfaceScope screen(surface);

@@ -13,6 +13,7 @@
 #include "runtime/clock.h"
 #include "runtime/demo_times.h"
 #include "runtime/state.h"
+#include "tests/support/run_directory_scope.h"
 #include "tests/support/test_surface.h"
 
 namespace {
@@ -95,9 +96,13 @@ TEST_F(ScheduleRun, FramesPastTheEndAreDrawnAndTheDemoStops)
 
 // A schedule's frames are those of a fresh start whatever ran before it:
 // the opening's renderer keeps the demo time its picture started at, and
-// its set-up puts it back before the first frame.
+// its set-up puts it back before the first frame. In the run directory, so
+// that each start loads the pictures: one a tear-down left behind would
+// show under the leak checker.
 TEST_F(ScheduleRun, EveryStartIsAFreshStart)
 {
+    RunDirectoryScope directory(RUN_DIR);
+    ASSERT_TRUE(directory.entered) << "no run directory " RUN_DIR;
     const FrameSchedule late = {1000, 3000, 20, 1};
     const Recording fresh = record(late);
     const struct {
