@@ -8,6 +8,7 @@
 
 #include "demo/player.h"
 #include "demo/run_directory.h"
+#include "runtime/clock.h"
 #include "runtime/music.h"
 #include "runtime/state.h"
 #include "runtime/video.h"
@@ -35,7 +36,8 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
 }
 
-const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents, delay};
+const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents, delay,
+                                    ticksSinceStart};
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "demo/player.h"
 
-#include <SDL/SDL.h>
 #include <ctime>
 
 #include "demo/lifecycle.h"
@@ -20,7 +19,7 @@ void playDemo(const PlatformEdges &edges)
     while (running) {
         if (!edges.takeInput())
             break;
-        if (advanceClock(smoothClock(SDL_GetTicks() - startTicks))) {
+        if (advanceClock(smoothClock(edges.elapsedTime()))) {
             renderFrame();
             edges.presentFrame();
         } else {

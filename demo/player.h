@@ -7,7 +7,8 @@
 
 // Plays the demo once from its beginning, with the screen surface already
 // set: start-up, the music, a clean clock and a seed from the wall clock,
-// then one frame whenever the clock has moved on a 20 ms step, until
+// then one frame whenever the platform's time source has moved the clock
+// on a 20 ms step, and a wait of 1 ms whenever it has not, until
 // `running` is cleared or the platform says to stop; then the music stops
 // and the demo is torn down. Every call starts afresh.
 void playDemo(const PlatformEdges &edges);

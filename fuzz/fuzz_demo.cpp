@@ -25,6 +25,7 @@
 #include "assets/tunnel_table.h"
 #include "demo/schedule.h"
 #include "demo/timeline.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "fuzz/fuzz_check.h"
 
@@ -88,8 +89,7 @@ void WriteInput(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     MakePrivateDirectory();
-    screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
-                                         0x07E0, 0x001F, 0);
+    screenSurface = makeScreenSurface();
     Check(screenSurface != nullptr);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "fuzz/fuzz_check.h"
 
@@ -89,8 +90,7 @@ void DrawAsRenderers(const IndexedImage *image)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     memoryFile = memfd_create("picture-fuzz", 0);
-    surface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0,
-                                   0x001F, 0);
+    surface = makeScreenSurface();
     if (memoryFile < 0 || !surface)
         abort();
     memoryPath = "/proc/self/fd/" + std::to_string(memoryFile);

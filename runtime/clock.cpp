@@ -13,6 +13,18 @@ void startClock()
     startTicks = SDL_GetTicks();
 }
 
+uint32_t ticksSinceStart()
+{
+    return SDL_GetTicks() - startTicks;
+}
+
+void moveClockStart(int32_t ms)
+{
+    const uint32_t shift = static_cast<uint32_t>(ms);
+    startTicks += shift;
+    smoothedTime = ms > 0 && smoothedTime < shift ? 0 : smoothedTime - shift;
+}
+
 uint32_t smoothClock(uint32_t elapsed)
 {
     smoothedTime = (3 * smoothedTime + elapsed) >> 2;

@@ -12,6 +12,17 @@ extern uint32_t demoTime;
 // current SDL ticks: nothing of an earlier play is left in the clock.
 void startClock();
 
+// Milliseconds of SDL ticks since startClock: the time the native
+// platform hands the main loop.
+uint32_t ticksSinceStart();
+
+// Puts the clock's start `ms` milliseconds later (earlier when negative),
+// for a platform that keeps the clock on another one (the page's music).
+// The smoothing is against the jitter of the ticks, not against such a
+// correction, so the smoothed time moves with the start, whole (never
+// below 0); demo time does not move.
+void moveClockStart(int32_t ms);
+
 // Moves the smoothed time a quarter of the way towards `elapsed`
 // milliseconds since startTicks and returns it.
 uint32_t smoothClock(uint32_t elapsed);

@@ -19,4 +19,9 @@ struct PlatformEdges {
     // Hands the processor back to the platform for about `ms` milliseconds
     // while no frame is due.
     void (*wait)(uint32_t ms);
+    // The clock's source: milliseconds since the clock started (startClock),
+    // read once a pass, after the input. The loop smooths this time and
+    // turns it into demo time (runtime/clock.h); the source only says how
+    // far the play has gone, by the platform's own measure.
+    uint32_t (*elapsedTime)();
 };

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 
 namespace {
@@ -50,8 +51,7 @@ SDL_Surface *makeDrawingSurface(SDL_Surface *video)
         return video;
     // Any other display (a 32-bit desktop, say) gets an RGB565 shadow that
     // SDL converts at presentation, so the colours stay right.
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0,
-                                0x001F, 0);
+    return makeScreenSurface();
 }
 
 void presentFrame(SDL_Surface *video)

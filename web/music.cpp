@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include <SDL/SDL.h>
 #include <emscripten.h>
 
 #include "runtime/clock.h"
@@ -42,24 +41,24 @@ void startMusic()
         emscripten_sleep(1);
 }
 
-// A browser's audio runs on its own clock and stalls when the machine is
-// busy; the picture follows it. The clock's smoothing is against the jitter
-// of its ticks, so a correction moves the smoothed time with it, whole.
-// Only the moment frames come due changes: demo time never goes back, and
-// each demo time draws the same frame.
-void followMusic()
+// The page's clock source. A browser's audio runs on its own clock and
+// stalls when the machine is busy; the picture follows it. Read once a
+// pass: when the ticks since the start have strayed from the music's
+// position, the clock's start is put back on the music (its smoothed time
+// moves with it, whole) and the time read is the music's. Only the moment
+// frames come due changes: demo time never goes back, and each demo time
+// draws the same frame.
+uint32_t musicFollowingTime()
 {
+    const uint32_t elapsed = ticksSinceStart();
     const int position = pageMusicPosition();
     if (position <= 0)
-        return;
-    const uint32_t now = SDL_GetTicks();
-    const int drift = static_cast<int>(now - startTicks) - position;
+        return elapsed;
+    const int drift = static_cast<int>(elapsed) - position;
     if (std::abs(drift) <= LARGEST_DRIFT)
-        return;
-    startTicks += static_cast<uint32_t>(drift);
-    smoothedTime = drift > 0 && smoothedTime < static_cast<uint32_t>(drift)
-                       ? 0
-                       : smoothedTime - static_cast<uint32_t>(drift);
+        return elapsed;
+    moveClockStart(drift);
+    return ticksSinceStart();
 }
 
 void stopMusic()

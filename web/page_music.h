@@ -2,7 +2,9 @@
 // the page's audio element.
 #pragma once
 
-// Puts the demo clock back on the music's position when the two have
-// drifted apart; the main loop calls it once a pass, before it reads the
-// clock.
-void followMusic();
+#include <cstdint>
+
+// The page's time source for the main loop (PlatformEdges::elapsedTime):
+// the milliseconds since the clock started, put back on the music's
+// position whenever the two have drifted apart.
+uint32_t musicFollowingTime();

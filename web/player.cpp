@@ -28,13 +28,11 @@ void showFrame()
 }
 
 // A key or a tap ends the demo; the pass goes on and may still show one
-// more frame, as the native event filter lets it. The loop reads the clock
-// next, so this is where the clock is put back on the music.
+// more frame, as the native event filter lets it.
 bool takePageInput()
 {
     if (stopRequested())
         running = 0;
-    followMusic();
     return true;
 }
 
@@ -43,7 +41,8 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
 }
 
-const PlatformEdges pageEdges = {showFrame, startMusic, stopMusic, takePageInput, delay};
+const PlatformEdges pageEdges = {showFrame, startMusic, stopMusic, takePageInput, delay,
+                                 musicFollowingTime};
 
 } // namespace
 

@@ -1,14 +1,14 @@
-// What the scenes expect from start-up, for the life of one benchmark.
+// The demo as it starts, for the life of one benchmark.
 #pragma once
 
 #include <SDL/SDL.h>
 
-// An in-memory 240 x 320 RGB565 surface like the demo's screen.
-SDL_Surface *makeBenchScreen();
-
-// The screen (as the demo's screen surface), the run directory's archive,
-// a zeroed index buffer and the tunnel table; rand seeded with 1. Run the
-// benchmarks in a run directory so the scenes find their assets.
+// An in-memory screen surface (runtime/screen_surface.h) as the demo's
+// screen surface, and the demo started on it as it starts (startUpDemo:
+// the run directory's archive under the demo's limits, the index buffer,
+// the tunnel table and every scene's set-up), with rand seeded with 1;
+// torn down as the demo is. Run the benchmarks in a run directory so the
+// scenes find their assets.
 struct BenchWorld {
     SDL_Surface *screen;
     BenchWorld();

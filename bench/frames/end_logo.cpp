@@ -14,13 +14,11 @@ namespace {
 void BM_EndLogoFrame(benchmark::State &state)
 {
     BenchWorld world;
-    endLogoSetUp();
     endLogoRender(world.screen, END_LOGO_START);
     for (auto _ : state) {
         endLogoRender(world.screen, 98000);
         benchmark::ClobberMemory();
     }
-    endLogoTearDown();
 }
 BENCHMARK(BM_EndLogoFrame);
 

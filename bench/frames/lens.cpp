@@ -26,13 +26,11 @@ void warmUp(BenchWorld &world, uint32_t t)
 void BM_LensBouncingFrame(benchmark::State &state)
 {
     BenchWorld world;
-    lensSetUp();
     warmUp(world, 17000);
     for (auto _ : state) {
         lensRender(world.screen, 17000);
         benchmark::ClobberMemory();
     }
-    lensTearDown();
 }
 BENCHMARK(BM_LensBouncingFrame);
 
@@ -40,13 +38,11 @@ BENCHMARK(BM_LensBouncingFrame);
 void BM_LensTornFrame(benchmark::State &state)
 {
     BenchWorld world;
-    lensSetUp();
     warmUp(world, 21500);
     for (auto _ : state) {
         lensRender(world.screen, 21500);
         benchmark::ClobberMemory();
     }
-    lensTearDown();
 }
 BENCHMARK(BM_LensTornFrame);
 

@@ -4,8 +4,8 @@
 
 #include <SDL/SDL.h>
 
-#include "bench/frames/bench_world.h"
 #include "runtime/draw.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "scenes/line_run.h"
 
@@ -23,7 +23,7 @@ const LineRunBenchFrame lineRunBenchFrames[] = {{0, 0, 1000}, {1, 4144, 8144}};
 void BM_LineRunFrame(benchmark::State &state)
 {
     const LineRunBenchFrame &frame = lineRunBenchFrames[state.range(0)];
-    SDL_Surface *surface = makeBenchScreen();
+    SDL_Surface *surface = makeScreenSurface();
     SDL_Surface *previous = screenSurface;
     screenSurface = surface;
     uint16_t *pixels = static_cast<uint16_t *>(surface->pixels);

@@ -8,8 +8,8 @@
 
 #include <SDL/SDL.h>
 
-#include "bench/frames/bench_world.h"
 #include "runtime/draw.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 
 namespace {
@@ -42,7 +42,7 @@ BENCHMARK(BM_MemcpyFrame);
 
 void BM_SdlBlit8To565(benchmark::State &state)
 {
-    SDL_Surface *screen = makeBenchScreen();
+    SDL_Surface *screen = makeScreenSurface();
     SDL_Surface *source = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 8, 0, 0, 0, 0);
     std::vector<uint8_t> indices = makeIndices();
     for (int y = 0; y < SCREEN_HEIGHT; y++)
@@ -63,7 +63,7 @@ BENCHMARK(BM_SdlBlit8To565);
 
 void BM_BlitIndexed(benchmark::State &state)
 {
-    SDL_Surface *screen = makeBenchScreen();
+    SDL_Surface *screen = makeScreenSurface();
     std::vector<uint8_t> indices = makeIndices();
     std::vector<uint16_t> colours = makePalette();
     for (auto _ : state) {
@@ -76,7 +76,7 @@ BENCHMARK(BM_BlitIndexed);
 
 void BM_ClearScreen(benchmark::State &state)
 {
-    SDL_Surface *screen = makeBenchScreen();
+    SDL_Surface *screen = makeScreenSurface();
     screenSurface = screen;
     for (auto _ : state) {
         clearScreen();
@@ -91,7 +91,7 @@ BENCHMARK(BM_ClearScreen);
 // wobbling off the horizontal, some partly off screen.
 void BM_AdditiveLines552(benchmark::State &state)
 {
-    SDL_Surface *screen = makeBenchScreen();
+    SDL_Surface *screen = makeScreenSurface();
     screenSurface = screen;
     uint16_t *pixels = static_cast<uint16_t *>(screen->pixels);
     for (auto _ : state) {

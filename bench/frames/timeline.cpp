@@ -7,8 +7,8 @@
 
 #include <SDL/SDL.h>
 
-#include "bench/frames/bench_world.h"
 #include "demo/schedule.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool nextIteration(const ScheduledFrame &, void *context)
 
 void BM_WholeTimeline(benchmark::State &state)
 {
-    SDL_Surface *screen = makeBenchScreen();
+    SDL_Surface *screen = makeScreenSurface();
     screenSurface = screen;
     renderSchedule(WHOLE_TIMELINE, nextIteration, &state);
     screenSurface = nullptr;

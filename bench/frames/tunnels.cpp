@@ -20,13 +20,11 @@ namespace {
 void BM_DoubleTunnelFrame(benchmark::State &state)
 {
     BenchWorld world;
-    doubleTunnelSetUp();
     doubleTunnelRender(world.screen, DOUBLE_TUNNEL_START);
     for (auto _ : state) {
         doubleTunnelRender(world.screen, 35000);
         benchmark::ClobberMemory();
     }
-    doubleTunnelTearDown();
 }
 BENCHMARK(BM_DoubleTunnelFrame);
 
@@ -34,13 +32,11 @@ BENCHMARK(BM_DoubleTunnelFrame);
 void BM_QuadTunnelFrame(benchmark::State &state)
 {
     BenchWorld world;
-    quadTunnelSetUp();
     quadTunnelRender(world.screen, QUAD_TUNNEL_START);
     for (auto _ : state) {
         quadTunnelRender(world.screen, 50000);
         benchmark::ClobberMemory();
     }
-    quadTunnelTearDown();
 }
 BENCHMARK(BM_QuadTunnelFrame);
 

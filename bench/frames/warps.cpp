@@ -22,14 +22,12 @@ namespace {
 void BM_GridWarpFrame(benchmark::State &state)
 {
     BenchWorld stage;
-    gridWarpSetUp();
     gridWarpRender(stage.screen, GRID_WARP_START);
     const uint32_t t = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         gridWarpRender(stage.screen, t);
         benchmark::ClobberMemory();
     }
-    gridWarpTearDown();
 }
 BENCHMARK(BM_GridWarpFrame)->Arg(66000)->Arg(76400);
 
@@ -62,13 +60,11 @@ BENCHMARK(BM_FillWarpCells);
 void BM_FireWarpFrame(benchmark::State &state)
 {
     BenchWorld stage;
-    fireWarpSetUp();
     const uint32_t t = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         fireWarpRender(stage.screen, t);
         benchmark::ClobberMemory();
     }
-    fireWarpTearDown();
 }
 BENCHMARK(BM_FireWarpFrame)->Arg(85000)->Arg(96000);
 

@@ -193,6 +193,23 @@ TEST_F(FlashScanTool, BadInputIsOneLine)
     }
 }
 
+// The timeline scanned outside a run directory would be all black: the
+// demo's own check says so in one line, and nothing is scanned.
+TEST_F(FlashScanTool, TheTimelineOutsideARunDirectoryIsOneLine)
+{
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(frames.c_str()), 0);
+    const ToolRun result = run("--seed 1");
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(lines(result.errors), 1) << result.errors;
+    EXPECT_EQ(result.errors.compare(0, 20, "pexavine-flashscan: "), 0) << result.errors;
+    EXPECT_NE(result.errors.find("found neither pexavine.dat nor data/ in " + frames),
+              std::string::npos) << result.errors;
+}
+
 TEST_F(FlashScanTool, HelpPrintsUsage)
 {
     for (const char *flag : {"--help", "-h"}) {

@@ -52,6 +52,31 @@ TEST_F(ClockTest, SmoothingClosesAQuarterOfTheGap)
     EXPECT_EQ(102u, smoothClock(110));
 }
 
+// A platform that keeps the clock on another one moves its start; the
+// smoothed time moves with it, whole, and never below 0; demo time stays.
+TEST_F(ClockTest, MovingTheStartCarriesTheSmoothedTimeWhole)
+{
+    const struct {
+        uint32_t smoothed;
+        int32_t move;
+        uint32_t smoothedAfter;
+    } cases[] = {
+        {1000, 30, 970},   // the clock ran ahead: it is put back
+        {1000, -30, 1030}, // it fell behind: it is put forward
+        {20, 30, 0},       // not below 0
+        {0, -5, 5},
+    };
+    for (const auto &c : cases) {
+        startTicks = 5000;
+        smoothedTime = c.smoothed;
+        demoTime = 1020;
+        moveClockStart(c.move);
+        EXPECT_EQ(static_cast<uint32_t>(5000 + c.move), startTicks) << c.smoothed << " " << c.move;
+        EXPECT_EQ(c.smoothedAfter, smoothedTime) << c.smoothed << " " << c.move;
+        EXPECT_EQ(1020u, demoTime);
+    }
+}
+
 TEST_F(ClockTest, AfterAStallDemoTimeCatchesUpOverSeveralFrames)
 {
     // Steady state at 1000 ms, then the wall clock jumps 400 ms ahead.

@@ -171,6 +171,23 @@ TEST_F(FirePaletteTest, FlashesRestoreOnlyOnTheBeat)
     EXPECT_EQ(95044, flash);
 }
 
+// No schedule of 20 ms steps from 0 lands on a beat, so the frames above
+// never show one at its exact time: a frame there flashes, the frame a
+// millisecond before it darkens.
+TEST_F(FirePaletteTest, AFrameExactlyOnTheBeatFlashes)
+{
+    for (uint32_t beat : {93499u, 94014u, 94529u}) {
+        flash = static_cast<int32_t>(beat);
+        working.assign(256, 0xFFFF);
+        step(beat - 1);
+        EXPECT_FALSE(restored()) << "at " << beat - 1;
+        EXPECT_EQ(static_cast<int32_t>(beat), flash);
+        step(beat);
+        EXPECT_TRUE(restored()) << "at " << beat;
+        EXPECT_EQ(static_cast<int32_t>(beat + 515), flash) << "at " << beat;
+    }
+}
+
 TEST_F(FirePaletteTest, RestoreRepeatsWhenFramesAreFarApart)
 {
     // One frame late by more than two beats: each frame restores and moves

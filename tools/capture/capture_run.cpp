@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "demo/schedule.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
 #include "tools/capture/progress.h"
@@ -72,8 +73,7 @@ int runCapture(const CaptureOptions &options)
 
     // The seed stands in for the clock seed of the demo, so every run is the same.
     const FrameSchedule schedule = {options.from, options.to, options.step, options.seed};
-    screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
-                                         0x07E0, 0x001F, 0);
+    screenSurface = makeScreenSurface();
     if (!screenSurface) {
         fprintf(stderr, "pexavine-capture: cannot make a surface: %s\n", SDL_GetError());
         closeFrameOutput(output.get(), false, &error);

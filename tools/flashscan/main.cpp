@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "demo/run_directory.h"
 #include "tools/flashscan/scan_options.h"
 #include "tools/flashscan/scan_report.h"
 #include "tools/flashscan/scan_sources.h"
@@ -21,6 +22,10 @@ int main(int argc, char **argv)
     case SCAN_RUN:
         break;
     }
+    // Outside a run directory the timeline would be all black: the demo's
+    // own check says where it looked and how to run it.
+    if (options.frames.empty() && reportMissingRunDirectory("pexavine-flashscan"))
+        return 3;
     FlashScan scan;
     startFlashScan(&scan, 240, 320);
     for (int side : options.sides)

@@ -12,22 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "demo/lifecycle.h"
-#include "demo/timeline.h"
-#include "runtime/clock.h"
-#include "runtime/random.h"
+#include "demo/schedule.h"
+#include "runtime/demo_times.h"
+#include "runtime/screen_surface.h"
 #include "runtime/state.h"
 
 namespace {
 
 constexpr uint32_t FRAME_STEP = 20;
 constexpr size_t FRAME_BYTES = static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 2;
-
-bool exists(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 // The demo time a frame's name gives, or false for any other name.
 bool frameTime(const char *name, uint32_t *time)
@@ -79,32 +72,32 @@ bool readFrame(const std::string &path, std::vector<uint8_t> *bytes, std::string
 
 } // namespace
 
+namespace {
+
+// Scans each frame of the schedule as it is drawn.
+bool scanScheduledFrame(const ScheduledFrame &frame, void *context)
+{
+    scanFrame(static_cast<FlashScan *>(context),
+              static_cast<const uint16_t *>(screenSurface->pixels), screenSurface->pitch / 2,
+              frame.time);
+    return true;
+}
+
+} // namespace
+
 bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error)
 {
-    if (!exists("pexavine.dat") && !exists("data")) {
-        *error = "no pexavine.dat or data/ here: run it in the demo's run directory "
-                 "(build/run or /usr/share/pexavine)";
-        return false;
-    }
-    screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800,
-                                         0x07E0, 0x001F, 0);
+    screenSurface = makeScreenSurface();
     if (!screenSurface) {
         *error = std::string("cannot make a surface: ") + SDL_GetError();
         return false;
     }
-    startUpDemo();
-    // The capture tool's seed in place of the demo's clock seed: the same
-    // frames as a capture run with the same seed.
-    seedRandom(seed);
-    running = 1;
-    for (uint32_t t = 0; t <= DEMO_LAST_TIME + 1; t += FRAME_STEP) {
-        demoTime = t;
-        renderFrame();
-        scanFrame(scan, static_cast<const uint16_t *>(screenSurface->pixels),
-                  screenSurface->pitch / 2, t);
-    }
+    // Every 20 ms step up to the first past the timeline's end. The capture
+    // tool's seed stands in for the demo's clock seed: the same frames as a
+    // capture run with the same seed.
+    const FrameSchedule schedule = {0, DEMO_LAST_TIME + 1, FRAME_STEP, seed};
+    renderSchedule(schedule, scanScheduledFrame, scan);
     finishFlashScan(scan);
-    tearDownDemo();
     SDL_FreeSurface(screenSurface);
     screenSurface = nullptr;
     return true;

@@ -9,10 +9,10 @@
 // Both take a scan started for 240 x 320 pixels and finish it.
 
 // Renders the whole timeline (demo times 0 to 100000, 20 ms apart) in the
-// working directory, through the same start-up and timeline the demo and
-// the capture tool use, and scans every frame. False, with one line in
-// `error`, when the working directory is no run directory or no surface
-// can be made.
+// working directory through the demo's frame schedule (demo/schedule.h),
+// as the capture tool does, and scans every frame. False, with one line in
+// `error`, when no surface can be made. The caller checks first that the
+// working directory is a run directory.
 bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error);
 
 // Scans the frames NNNNNN.rgb565 of `dir` in the order of their demo times
