@@ -99,6 +99,12 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
     if (!makeWayInside(directory, name, &refused))
         return refused ? skipped : writeFailed;
     const std::string shown = directory + "/" + name;
+    // A directory there could not be replaced; nothing is written for it.
+    const DWORD attributes = GetFileAttributesW(widePath(shown).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reportError("extract: cannot write '%s': %s", printableName(shown).c_str(), strerror(EISDIR));
+        return writeFailed;
+    }
     PendingFile file;
     std::string error;
     if (!beginPendingFile(shown, &file, &error) ||
