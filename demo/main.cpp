@@ -3,9 +3,11 @@
 // and the main loop that every platform shares (demo/player.h).
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <SDL/SDL.h>
 
+#include "demo/notice.h"
 #include "demo/player.h"
 #include "demo/run_directory.h"
 #include "runtime/clock.h"
@@ -43,8 +45,10 @@ const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents
 
 int main(int, char **)
 {
+    char sentence[400];
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
-        fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        snprintf(sentence, sizeof sentence, "Unable to init SDL: %s", SDL_GetError());
+        showNotice(sentence);
         exit(1);
     }
     atexit(SDL_Quit);
@@ -54,14 +58,17 @@ int main(int, char **)
     if (video)
         screenSurface = makeDrawingSurface(video);
     if (!video || !screenSurface) {
-        fprintf(stderr, "Unable to set %dx%d mode: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT,
-                SDL_GetError());
+        snprintf(sentence, sizeof sentence, "Unable to set %dx%d mode: %s", SCREEN_WIDTH, SCREEN_HEIGHT,
+                 SDL_GetError());
+        showNotice(sentence);
         exit(1);
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetEventFilter(eventFilter);
 
-    reportMissingRunDirectory("pexavine");
+    const std::string missing = missingRunDirectoryMessage("pexavine");
+    if (!missing.empty())
+        showNotice(missing.c_str());
     playDemo(desktopEdges);
 
     releaseDrawingSurface(video);

@@ -46,18 +46,25 @@ std::string runDirectoryNear(const std::string &program)
 
 } // namespace
 
-bool reportMissingRunDirectory(const char *program)
+std::string missingRunDirectoryMessage(const char *program)
 {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd) || isRunDirectory(cwd))
-        return false;
+        return "";
     const std::string self = programPath();
     const std::string runDir = runDirectoryNear(self);
     if (!runDir.empty())
-        fprintf(stderr, "%s: found neither pexavine.dat nor data/ in %s; run it from its run directory: cd %s && %s\n",
-                program, cwd, runDir.c_str(), self.c_str());
-    else
-        fprintf(stderr, "%s: found neither pexavine.dat nor data/ in %s; run it from a run directory "
-                "(build/run in a build tree, share/pexavine where installed)\n", program, cwd);
+        return std::string(program) + ": found neither pexavine.dat nor data/ in " + cwd +
+               "; run it from its run directory: cd " + runDir + " && " + self;
+    return std::string(program) + ": found neither pexavine.dat nor data/ in " + cwd +
+           "; run it from a run directory (build/run in a build tree, share/pexavine where installed)";
+}
+
+bool reportMissingRunDirectory(const char *program)
+{
+    const std::string message = missingRunDirectoryMessage(program);
+    if (message.empty())
+        return false;
+    fprintf(stderr, "%s\n", message.c_str());
     return true;
 }

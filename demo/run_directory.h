@@ -3,8 +3,14 @@
 // tells the user where it looked and how to start it properly.
 #pragma once
 
-// When the working directory holds neither "pexavine.dat" nor "data/",
-// prints one line to standard error naming that directory and how to run
-// `program` (e.g. "pexavine-capture") from its run directory, and returns
-// true. Silent otherwise, returning false.
+#include <string>
+
+// When the working directory holds neither "pexavine.dat" nor "data/", the
+// one line, without its end of line, that names that directory and says how
+// to run `program` (e.g. "pexavine-capture") from its run directory; empty
+// otherwise.
+std::string missingRunDirectoryMessage(const char *program);
+
+// The same line printed to standard error, returning true; silent
+// otherwise, returning false.
 bool reportMissingRunDirectory(const char *program);

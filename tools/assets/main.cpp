@@ -13,6 +13,7 @@
 
 #include "tools/assets/asset_set.h"
 #include "tools/assets/preview.h"
+#include "tools/common/standard_streams.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const char usage[] = "Usage: pexavine-assets RUNDIR\n"
 
 int main(int argc, char **argv)
 {
+    useBinaryStandardStreams();
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(usage, stdout);
         return 0;

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/common/absolute_path.h"
+
 namespace {
 
 bool writableDirectory(const char *dir)
 {
     struct stat info;
-    return dir && *dir == '/' && stat(dir, &info) == 0 && S_ISDIR(info.st_mode) && access(dir, W_OK) == 0;
+    return isAbsolutePath(dir) && stat(dir, &info) == 0 && S_ISDIR(info.st_mode) && access(dir, W_OK) == 0;
 }
 
 } // namespace

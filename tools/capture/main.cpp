@@ -8,9 +8,11 @@
 #include "tools/capture/capture_run.h"
 #include "tools/capture/default_output.h"
 #include "tools/capture/interrupt_cleanup.h"
+#include "tools/common/standard_streams.h"
 
 int main(int argc, char **argv)
 {
+    useBinaryStandardStreams();
     CaptureOptions options;
     std::string error;
     switch (parseCaptureOptions(argc, argv, &options, &error)) {

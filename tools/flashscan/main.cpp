@@ -7,9 +7,11 @@
 #include "tools/flashscan/scan_options.h"
 #include "tools/flashscan/scan_report.h"
 #include "tools/flashscan/scan_sources.h"
+#include "tools/common/standard_streams.h"
 
 int main(int argc, char **argv)
 {
+    useBinaryStandardStreams();
     ScanOptions options;
     std::string error;
     switch (parseScanOptions(argc, argv, &options, &error)) {

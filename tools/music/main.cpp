@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/common/output_directory.h"
+#include "tools/common/standard_streams.h"
 #include "tools/music/audio_files.h"
 #include "tools/music/soundtrack.h"
 
@@ -20,6 +21,7 @@ const char usage[] = "Usage: pexavine-music OUT.mp3 [--wav OUT.wav]\n"
 
 int main(int argc, char **argv)
 {
+    useBinaryStandardStreams();
     const char *mp3Path = nullptr;
     const char *wavPath = nullptr;
     for (int i = 1; i < argc; ++i) {

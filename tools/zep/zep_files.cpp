@@ -13,6 +13,7 @@
 #include "archive/zep_writer.h"
 #include "tools/common/pending_file.h"
 #include "tools/common/printable_name.h"
+#include "zep_platform.h"
 #include "zep_tool.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool makeParentDirectories(const std::string &path)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string directory = path.substr(0, slash);
-        if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (makeDirectory(directory.c_str()) != 0 && errno != EEXIST) {
             reportError("cannot create directory '%s': %s", printableName(directory).c_str(), strerror(errno));
             return false;
         }
@@ -128,7 +129,7 @@ bool writeArchiveFile(const std::string &path, ZEPWriter &writer, const char *co
         reportError("%s: %s", command, error.c_str());
         return false;
     }
-    if (mode >= 0 && fchmod(pending.fd, static_cast<mode_t>(mode)) != 0) {
+    if (mode >= 0 && setFileMode(pending.fd, mode) != 0) {
         reportError("%s: cannot keep the mode of '%s': %s", command, printableName(path).c_str(), strerror(errno));
         abandonPendingFile(&pending);
         return false;

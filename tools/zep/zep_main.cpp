@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/common/printable_name.h"
+#include "tools/common/standard_streams.h"
 #include "zep_tool.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool wantsHelp(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    useBinaryStandardStreams();
     if (wantsHelp(argc, argv)) {
         fputs(usage, stdout);
         return exitOk;

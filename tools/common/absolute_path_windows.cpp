@@ -1,0 +1,6 @@
+#include "tools/common/absolute_path.h"
+
+bool isAbsolutePath(const char *path)
+{
+    return isAbsoluteWindowsPath(path);
+}
