@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/frame_pixels.h"
 #include "demo/lifecycle.h"
 #include "demo/timeline.h"
 #include "runtime/clock.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint32_t FRAME_STEP = 20;
-constexpr size_t FRAME_BYTES = static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 2;
+constexpr size_t FRAME_BYTES = FRAME_RGB565_BYTES;
 
 bool exists(const std::string &path)
 {
