@@ -11,7 +11,7 @@ The folders form a stack, each using only the folders beneath it:
 web/ is the browser's edge: it sits on demo/ as the native entry function
 does, beside tools/, and neither of the two uses the other. tests/, bench/
 and fuzz/ stand outside the stack and may use any folder's public headers
-and libraries.
+and libraries, and the test support headers (tests/support/) they share.
 
 The rules, each reported as FILE:LINE and what is wrong:
   - a stack folder includes, links or compiles nothing of a folder above
@@ -44,6 +44,8 @@ BENEATH = {
 }
 # Outside the stack: they may use every stack folder.
 USERS = ("tests", "bench", "fuzz")
+# The support headers the folders outside the stack share.
+SHARED_SUPPORT = "tests/support/"
 # Who may include another folder's internal headers.
 INTERNAL_HEADER_READERS = ("tests", "bench")
 # Top-level folders that hold no part of the program: build helpers, scripts
@@ -133,6 +135,8 @@ def check_includes(root, folder, problems):
                     problems.append("%s: includes %s, a path that leaves its folder" % (where, included))
                     continue
                 if used == folder:
+                    continue
+                if folder in USERS and included.startswith(SHARED_SUPPORT):
                     continue
                 if not may_use(folder, used):
                     problems.append("%s: includes %s: %s" % (where, included, why_not(folder, used)))
