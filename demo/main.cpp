@@ -16,7 +16,7 @@ namespace {
 
 SDL_Surface *video = nullptr;
 
-void showFrame()
+void presentDesktopFrame()
 {
     presentFrame(video);
 }
@@ -35,7 +35,7 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
 }
 
-const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents, delay};
+const PlatformEdges desktopEdges = {presentDesktopFrame, startMusic, stopMusic, takeEvents, delay};
 
 } // namespace
 
