@@ -77,14 +77,14 @@ uint32_t NextRecord(const unsigned char *directory, uint32_t position, uint32_t 
 bool ReadDirectory(FILE *file, int64_t header, const ZEPLimits &limits, Directory *directory)
 {
     unsigned char fields[zepHeaderBytes];
-    unsigned char code[4];
+    unsigned char code[zepFilterCodeBytes];
     if (!SeekTo(file, header) || !ReadExactly(file, fields, zepHeaderBytes))
         return false;
     const int32_t declared = static_cast<int32_t>(LoadU32(fields + zepHeaderDirectorySizeAt));
     const uint32_t wanted = declared > 0 ? static_cast<uint32_t>(declared) : 0;
     if (wanted > limits.directoryBytes)
         return false;
-    if (!SeekTo(file, header + LoadU32(fields + zepHeaderDirectoryOffsetAt)) || !ReadExactly(file, code, 4))
+    if (!SeekTo(file, header + LoadU32(fields + zepHeaderDirectoryOffsetAt)) || !ReadExactly(file, code, zepFilterCodeBytes))
         return false;
     std::unique_ptr<ZEPBlock> packed(ReadBlock(file, StoredBound(limits.directoryBytes)));
     if (!packed)

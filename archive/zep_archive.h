@@ -43,11 +43,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "archive/zep_bounds.h"
 #include "archive/zep_filter.h"
 
 // The most an archive will read. A packed run (a resource's or directory's
-// stored bytes) may be half again its limit plus 4096 bytes, room for any
-// compressor's overhead.
+// stored bytes) may take StoredBound of its limit (archive/zep_bounds.h).
 struct ZEPLimits {
     uint32_t resourceBytes = 256u << 20;      // one resource, unpacked (its entry's size)
     uint32_t directoryBytes = 32u << 20;      // one container's directory, unpacked

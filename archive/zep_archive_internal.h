@@ -56,8 +56,6 @@ struct ZEPArchiveInternals {
 // arithmetic right shift and wrapping arithmetic.
 int32_t NameHash(const char *name);
 
-// The most stored bytes a run of at most `limit` unpacked bytes may take.
-uint32_t StoredBound(uint32_t limit);
 
 // Reads a 4-byte length and that many bytes at the stream's position.
 // Null when the stream holds fewer bytes, the length is above `largest`

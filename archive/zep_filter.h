@@ -97,6 +97,9 @@ public:
     static void ConfigureFilter(uint32_t id, int32_t value);
 };
 
+// The built-in filters. Every filter class is named ZEPRH_ and the filter's
+// name: a ZEP resource handler, one way of packing a resource's bytes.
+
 // Plain copy, id 0.
 class ZEPRH_None : public ZEPResourceFilter {
 public:

@@ -1,6 +1,6 @@
 // The container's on-disk constants and little-endian integers, shared by
 // the reader and the writer so that each is defined once. Internal to the
-// library.
+// library, but for the sizes in archive/zep_bounds.h.
 //
 //     H+0    "ZEP3"  u32 directory offset  u32 directory size      (header)
 //     ...    u32 packed length N, N bytes                          (block)
@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "archive/zep_bounds.h"
+
 const char zepHeaderMagic[4] = {'Z', 'E', 'P', '3'};
 const char zepTrailerMagic[4] = {'3', 'Z', 'E', 'P'};
-const uint32_t zepHeaderBytes = 12;        // magic, directory offset, directory size
 const uint32_t zepHeaderDirectoryOffsetAt = 4;
 const uint32_t zepHeaderDirectorySizeAt = 8;
-const uint32_t zepTrailerBytes = 8;        // distance, magic
-const uint32_t zepBlockLengthBytes = 4;    // the length word in front of a block's bytes
 const uint32_t zepEntryRecordHeader = 14;  // an entry record before its name bytes
 const uint32_t zepEntrySizeAt = 0;         // fields of an entry record
 const uint32_t zepEntryOffsetAt = 4;

@@ -96,20 +96,20 @@ int ZEPWriter::WriteStream(FILE *f, uint32_t directoryFilterCode)
     uint32_t directoryCode = directoryFilterCode;
     std::unique_ptr<ZEPBlock> directory(ZEPPack(records.get(), static_cast<int32_t>(directorySize), &directoryCode));
     records.reset();
-    if (!directory || position + 4 + zepBlockLengthBytes + directory->length > UINT32_MAX)
+    if (!directory || position + zepFilterCodeBytes + zepBlockLengthBytes + directory->length > UINT32_MAX)
         return 0;
 
     unsigned char header[zepHeaderBytes];
     memcpy(header, zepHeaderMagic, 4);
     StoreU32(header + zepHeaderDirectoryOffsetAt, static_cast<uint32_t>(position));
     StoreU32(header + zepHeaderDirectorySizeAt, static_cast<uint32_t>(directorySize));
-    unsigned char code[4];
+    unsigned char code[zepFilterCodeBytes];
     StoreU32(code, directoryCode);
 
     bool ok = WriteAll(f, header, zepHeaderBytes);
     for (const Item &item : items)
         ok = ok && WriteWholeBlock(item.block.get(), f);
-    ok = ok && WriteAll(f, code, 4) && WriteWholeBlock(directory.get(), f);
+    ok = ok && WriteAll(f, code, zepFilterCodeBytes) && WriteWholeBlock(directory.get(), f);
     return ok && fflush(f) == 0 && !ferror(f) ? 1 : 0;
 }
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "archive/zep_archive.h"
+#include "assets/screen_geometry.h"
 
-// Header (8 bytes) + palette (768) + 240 x 320 indices.
-constexpr uint32_t LARGEST_PICTURE_BYTES = 8 + 768 + 240 * 320;
+// Header (8 bytes) + palette (768) + a screen of indices.
+constexpr uint32_t LARGEST_PICTURE_BYTES = 8 + 768 + SCREEN_PIXELS;
 
 // The limits the demo opens its archive with.
 ZEPLimits assetArchiveLimits();

@@ -2,8 +2,8 @@
 // intensities, and the palette's RGB565 form made once at load time.
 //
 //     IndexedImage *logo = loadIndexedImage("data/endlogo.raw", archive);
-//     if (!hasIndexedPixels(logo, 240 * 320)) { /* cannot be drawn */ }
-//     blitIndexed(surface, logo->pixels, logo->palette565, 0, 320);
+//     if (!hasIndexedPixels(logo, SCREEN_PIXELS)) { /* cannot be drawn */ }
+//     blitIndexed(surface, logo->pixels, logo->palette565, 0, SCREEN_HEIGHT);
 //     deleteIndexedImage(logo);
 //
 // The ".raw" layout: a 16-bit word the loader skips, width, height and bits
@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "assets/screen_geometry.h"
 
 class ZEPArchive;
 
@@ -44,7 +46,7 @@ void deleteIndexedImage(IndexedImage *image);
 
 // The most pixels the black stand-in below covers: a whole 240 x 320
 // picture, the largest a renderer reads.
-constexpr int32_t BLACK_STAND_IN_PIXELS = 240 * 320;
+constexpr int32_t BLACK_STAND_IN_PIXELS = SCREEN_PIXELS;
 
 // A picture a renderer can always read in full: `pixels` holds as many
 // pixels as it asked for and `palette` 256 RGB565 entries, both from the

@@ -18,7 +18,7 @@ void startUpDemo()
     // The tunnel scenes take the table's address in their set-up.
     loadTunnelTable();
 
-    // In timeline order: lens, both tunnels, both warps, the end logo.
+    // Every scene that has a set-up, in timeline order.
     for (const TimelineRow &row : timelineScenes)
         if (row.setUp)
             row.setUp();

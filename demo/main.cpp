@@ -19,7 +19,7 @@ namespace {
 
 SDL_Surface *video = nullptr;
 
-void showFrame()
+void presentDesktopFrame()
 {
     presentFrame(video);
 }
@@ -38,7 +38,7 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
 }
 
-const PlatformEdges desktopEdges = {showFrame, startMusic, stopMusic, takeEvents, delay,
+const PlatformEdges desktopEdges = {presentDesktopFrame, startMusic, stopMusic, takeEvents, delay,
                                     ticksSinceStart};
 
 } // namespace

@@ -15,24 +15,24 @@ namespace {
 
 // The line-run scene draws additive lines, so its frames start from a
 // cleared surface; it takes the pixels and a mode instead of the surface.
-void lineRunMode0(SDL_Surface *surface, uint32_t t)
+void renderLineRunGrapes(SDL_Surface *surface, uint32_t t)
 {
     clearScreen();
-    lineRunRender(static_cast<uint16_t *>(surface->pixels), t, 0);
+    lineRunRender(static_cast<uint16_t *>(surface->pixels), t, LINE_RUN_GRAPES);
 }
 
-void lineRunMode1(SDL_Surface *surface, uint32_t t)
+void renderLineRunMonogram(SDL_Surface *surface, uint32_t t)
 {
     clearScreen();
-    lineRunRender(static_cast<uint16_t *>(surface->pixels), t, 1);
+    lineRunRender(static_cast<uint16_t *>(surface->pixels), t, LINE_RUN_MONOGRAM);
 }
 
 } // namespace
 
 const TimelineRow timelineScenes[TIMELINE_SCENE_COUNT] = {
     // Both line-run rows draw with one renderer; its set-up runs once.
-    {LINE_RUN_0_START, "line run 0", lineRunSetUp, lineRunMode0, nullptr},
-    {LINE_RUN_1_START, "line run 1", nullptr, lineRunMode1, nullptr},
+    {LINE_RUN_0_START, "line run 0", lineRunSetUp, renderLineRunGrapes, nullptr},
+    {LINE_RUN_1_START, "line run 1", nullptr, renderLineRunMonogram, nullptr},
     {LENS_START, "lens", lensSetUp, lensRender, lensTearDown},
     {DOUBLE_TUNNEL_START, "double tunnel", doubleTunnelSetUp, doubleTunnelRender,
      doubleTunnelTearDown},

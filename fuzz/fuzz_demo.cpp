@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <SDL/SDL.h>
 
@@ -28,6 +27,7 @@
 #include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,15 +53,11 @@ void RemovePrivateDirectory()
 
 void MakePrivateDirectory()
 {
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pexavine-fuzz-XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    if (!mkdtemp(path.data())) {
+    privatePath = makeScratchFolder("fuzz");
+    if (privatePath.empty()) {
         perror("fuzz_demo: cannot make a private directory");
         abort();
     }
-    privatePath = path.data();
     atexit(RemovePrivateDirectory);
     callerDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     privateDirectory = open(privatePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

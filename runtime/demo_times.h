@@ -19,6 +19,30 @@ constexpr uint32_t END_LOGO_START = 96620;
 // Demo time after which the demo ends (the frame past it is still shown).
 constexpr uint32_t DEMO_LAST_TIME = 99999;
 
+// The phases within the scenes, in ms from the scene's start. A LAST time
+// still belongs to the phase before it; a FROM time is the first of the
+// phase it names.
+// The lens: its picture's rows are refreshed up to the last refresh and
+// torn after it; the lens stays in its lane up to the last still time and
+// slides right after it.
+constexpr uint32_t LENS_LAST_REFRESH = 8253;
+constexpr uint32_t LENS_LAST_STILL = 9665;
+// The double tunnel: bright, then with swapped colours, bright again, its
+// own palette again, and from the closing on it shuts.
+constexpr uint32_t DOUBLE_TUNNEL_BRIGHT_FROM = 7732;
+constexpr uint32_t DOUBLE_TUNNEL_SWAPPED_FROM = 8266;
+constexpr uint32_t DOUBLE_TUNNEL_BRIGHT_AGAIN_FROM = 16556;
+constexpr uint32_t DOUBLE_TUNNEL_PICTURE_AGAIN_FROM = 17554;
+constexpr uint32_t DOUBLE_TUNNEL_CLOSING_FROM = 18065;
+// The grid warp: a steady zoom up to its last steady time, the zoom
+// running on after it, and the palette brightening from its brighten time.
+constexpr uint32_t GRID_WARP_LAST_STEADY_ZOOM = 14461;
+constexpr uint32_t GRID_WARP_BRIGHTEN_FROM = 15995;
+
+// The soundtrack fades out over the end logo and is silent from this demo
+// time to its end.
+constexpr uint32_t SOUNDTRACK_SILENT_TIME = 99700;
+
 // The beat grid: beat n starts at BEAT_ORIGIN + n * BEAT_LENGTH ms. One
 // beat is one bounce of the lens; the fire's flashes fall on beats.
 constexpr uint32_t BEAT_LENGTH = 515;

@@ -7,7 +7,7 @@
 
 namespace {
 
-// One row of 240 indices through the palette, eight pixels a round: the
+// One screen row of indices through the palette, eight pixels a round: the
 // row length is a multiple of 8, and eight independent table reads keep
 // the load ports busy.
 inline void expandRow(uint16_t *out, const uint8_t *src, const uint16_t *colours)

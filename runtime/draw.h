@@ -5,26 +5,28 @@
 #include <SDL/SDL.h>
 #include <cstdint>
 
-// Sets the first 2 * w bytes of each of the 320 rows of the screen surface to 0.
+#include "assets/screen_geometry.h"
+
+// Sets the first 2 * w bytes of each of the screen surface's rows to 0.
 void clearScreen();
 
 // The one black fill: sets the first 2 * w bytes of each of the surface's
 // first `rows` rows to 0 (none when `rows` is 0 or less).
 void clearRows(SDL_Surface *surface, int32_t rows);
 
-// Expands `rows` rows of 240 palette indices onto the surface through a
+// Expands `rows` rows of SCREEN_WIDTH palette indices onto the surface through a
 // 256-entry RGB565 palette, starting `startPixel` pixels from the surface's
 // first pixel and stepping one pitch per row.
 void blitIndexed(SDL_Surface *surface, const uint8_t *source, const uint16_t *colours,
                  int32_t startPixel, uint32_t rows);
 
-// One 240-pixel row of texel reads through 16-bit texel offsets, eight a
+// One screen row of texel reads through 16-bit texel offsets, eight a
 // round: each texel goes into the index row and, through the palette, onto
 // the screen row while it is at hand, so the row is never read back.
 inline void showTexelRow(uint8_t *indices, uint16_t *shown, const uint16_t *offsets,
                          const uint8_t *texels, const uint16_t *colours)
 {
-    for (int x = 0; x < 240; x += 8) {
+    for (int x = 0; x < SCREEN_WIDTH; x += 8) {
         const uint8_t a = texels[offsets[x]], b = texels[offsets[x + 1]];
         const uint8_t c = texels[offsets[x + 2]], d = texels[offsets[x + 3]];
         const uint8_t e = texels[offsets[x + 4]], f = texels[offsets[x + 5]];

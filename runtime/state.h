@@ -4,11 +4,11 @@
 #include <SDL/SDL.h>
 #include <cstdint>
 
+#include "assets/screen_geometry.h"
+
 class ZEPArchive;
 
-constexpr int SCREEN_WIDTH = 240;
-constexpr int SCREEN_HEIGHT = 320;
-constexpr int INDEX_BUFFER_SIZE = SCREEN_WIDTH * SCREEN_HEIGHT;
+constexpr int INDEX_BUFFER_SIZE = SCREEN_PIXELS;
 
 // The main loop goes on while this is non-zero.
 extern int running;

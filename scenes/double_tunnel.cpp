@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/indexed_image.h"
+#include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/first_frame.h"
 #include "runtime/state.h"
@@ -13,11 +14,11 @@
 namespace {
 
 // Demo times at which the presentation changes.
-constexpr int32_t BRIGHT_FROM = 30464;
-constexpr int32_t SWAPPED_FROM = 30998;
-constexpr int32_t BRIGHT_AGAIN_FROM = 39288;
-constexpr int32_t PICTURE_AGAIN_FROM = 40286;
-constexpr int32_t CLOSING_FROM = 40797;
+constexpr int32_t BRIGHT_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_BRIGHT_FROM;
+constexpr int32_t SWAPPED_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_SWAPPED_FROM;
+constexpr int32_t BRIGHT_AGAIN_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_BRIGHT_AGAIN_FROM;
+constexpr int32_t PICTURE_AGAIN_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_PICTURE_AGAIN_FROM;
+constexpr int32_t CLOSING_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_CLOSING_FROM;
 
 // The opening band grows by this many rows every BAND_STEP_MS.
 constexpr int32_t BAND_ROWS = 40;

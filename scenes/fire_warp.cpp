@@ -69,8 +69,8 @@ int32_t warpEntry(int32_t x, int32_t y)
 
 void buildFireWarpTable(uint16_t *table)
 {
-    for (int32_t y = 0; y < 320; y++)
-        for (int32_t x = 0; x < 240; x++)
+    for (int32_t y = 0; y < SCREEN_HEIGHT; y++)
+        for (int32_t x = 0; x < SCREEN_WIDTH; x++)
             *table++ = static_cast<uint16_t>(warpEntry(x, y));
 }
 

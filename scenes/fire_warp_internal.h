@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "assets/screen_geometry.h"
 #include "runtime/demo_times.h"
 
-constexpr int32_t FIRE_WARP_ENTRIES = 240 * 320;
+constexpr int32_t FIRE_WARP_ENTRIES = SCREEN_PIXELS;
 
 // Fills FIRE_WARP_ENTRIES entries, one per screen pixel row by row, each a
 // texel offset v * 256 + u into the texture: every entry fits in 16 bits,

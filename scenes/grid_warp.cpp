@@ -8,6 +8,7 @@
 
 #include "assets/indexed_image.h"
 #include "runtime/draw.h"
+#include "runtime/demo_times.h"
 #include "runtime/first_frame.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
@@ -18,10 +19,10 @@ namespace {
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;
 constexpr int32_t NODE_COUNT = WARP_NODE_COLUMNS * WARP_NODE_ROWS;
 constexpr int32_t CELL_SIZE = WARP_CELL_SIZE;
-constexpr int32_t FRAME_WIDTH = 4;
+constexpr int32_t BORDER_WIDTH = 4;
 
-constexpr uint32_t LAST_STEADY_ZOOM_TIME = 74395;
-constexpr uint32_t BRIGHTEN_TIME = 75929;
+constexpr uint32_t LAST_STEADY_ZOOM_TIME = GRID_WARP_START + GRID_WARP_LAST_STEADY_ZOOM;
+constexpr uint32_t BRIGHTEN_TIME = GRID_WARP_START + GRID_WARP_BRIGHTEN_FROM;
 
 WarpNode *nodes = nullptr;
 DrawablePicture picture{};  // 128 x 128 texels, row by row
@@ -91,21 +92,21 @@ inline void cellOffsets(CellLanes offsets[CELL_SIZE], WarpNode topLeft, WarpNode
     }
 }
 
-// Shows the 4-pixel frame around the cells from the index buffer, as
+// Shows the 4-pixel border around the cells from the index buffer, as
 // blitIndexed of the whole buffer would.
-void showFrame(SDL_Surface *surface, const uint8_t *indices, const uint16_t *colours)
+void showCellBorder(SDL_Surface *surface, const uint8_t *indices, const uint16_t *colours)
 {
     const int32_t stride = surface->pitch / 2;
-    const int32_t lastCellRow = SCREEN_HEIGHT - FRAME_WIDTH;
-    blitIndexed(surface, indices, colours, 0, FRAME_WIDTH);
+    const int32_t lastCellRow = SCREEN_HEIGHT - BORDER_WIDTH;
+    blitIndexed(surface, indices, colours, 0, BORDER_WIDTH);
     blitIndexed(surface, indices + lastCellRow * SCREEN_WIDTH, colours, lastCellRow * stride,
-                FRAME_WIDTH);
-    uint16_t *shown = static_cast<uint16_t *>(surface->pixels) + FRAME_WIDTH * stride;
-    const uint8_t *row = indices + FRAME_WIDTH * SCREEN_WIDTH;
-    for (int32_t y = FRAME_WIDTH; y < lastCellRow; y++, row += SCREEN_WIDTH, shown += stride)
-        for (int32_t x = 0; x < FRAME_WIDTH; x++) {
+                BORDER_WIDTH);
+    uint16_t *shown = static_cast<uint16_t *>(surface->pixels) + BORDER_WIDTH * stride;
+    const uint8_t *row = indices + BORDER_WIDTH * SCREEN_WIDTH;
+    for (int32_t y = BORDER_WIDTH; y < lastCellRow; y++, row += SCREEN_WIDTH, shown += stride)
+        for (int32_t x = 0; x < BORDER_WIDTH; x++) {
             shown[x] = colours[row[x]];
-            shown[SCREEN_WIDTH - FRAME_WIDTH + x] = colours[row[SCREEN_WIDTH - FRAME_WIDTH + x]];
+            shown[SCREEN_WIDTH - BORDER_WIDTH + x] = colours[row[SCREEN_WIDTH - BORDER_WIDTH + x]];
         }
 }
 
@@ -210,15 +211,15 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
     for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++) {
         const WarpNode *above = nodes + row * WARP_NODE_COLUMNS;
         const WarpNode *below = above + WARP_NODE_COLUMNS;
-        const int32_t top = CELL_SIZE * row + FRAME_WIDTH;
+        const int32_t top = CELL_SIZE * row + BORDER_WIDTH;
         for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
-            const int32_t left = CELL_SIZE * column + FRAME_WIDTH;
+            const int32_t left = CELL_SIZE * column + BORDER_WIDTH;
             fillAndShowWarpCell(target + SCREEN_WIDTH * top + left, pixels + top * stride + left,
                                 stride, picture.pixels, palette, above[column], above[column + 1],
                                 below[column], below[column + 1]);
         }
     }
-    showFrame(surface, target, palette);
+    showCellBorder(surface, target, palette);
 }
 
 void gridWarpTearDown()

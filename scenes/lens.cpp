@@ -20,8 +20,8 @@ namespace {
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
 
 // Scene times in demo milliseconds.
-constexpr uint32_t LAST_REFRESH_TIME = 20687; // rows are refreshed up to here, torn after
-constexpr uint32_t LAST_STILL_TIME = 22099;   // the lens slides right after this
+constexpr uint32_t LAST_REFRESH_TIME = LENS_START + LENS_LAST_REFRESH; // rows refreshed up to here, torn after
+constexpr uint32_t LAST_STILL_TIME = LENS_START + LENS_LAST_STILL;     // the lens slides right after this
 constexpr uint32_t MAX_TEAR = 120;
 
 // Each the black stand-in (image null) when missing or not of its size.

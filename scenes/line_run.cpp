@@ -60,13 +60,13 @@ const int32_t *lineRunSineTable()
     return sineTable;
 }
 
-const LineRun *lineRunPicture(int mode, int32_t *count)
+const LineRun *lineRunPicture(LineRunMode mode, int32_t *count)
 {
-    if (mode == 0) {
+    if (mode == LINE_RUN_GRAPES) {
         *count = static_cast<int32_t>(sizeof lineRunGrapes / sizeof lineRunGrapes[0]);
         return lineRunGrapes;
     }
-    if (mode == 1) {
+    if (mode == LINE_RUN_MONOGRAM) {
         *count = static_cast<int32_t>(sizeof lineRunMonogram / sizeof lineRunMonogram[0]);
         return lineRunMonogram;
     }
@@ -74,9 +74,9 @@ const LineRun *lineRunPicture(int mode, int32_t *count)
     return nullptr;
 }
 
-int32_t lineRunOffset(int mode, uint32_t t, int32_t lt, int32_t *held)
+int32_t lineRunOffset(LineRunMode mode, uint32_t t, int32_t lt, int32_t *held)
 {
-    if (mode != 0)
+    if (mode != LINE_RUN_GRAPES)
         return 300 - mulShift16(4915, lt);
     if (t <= SLIDE_END) {
         *held = 240 - mulShift16(7536, lt);
@@ -91,10 +91,10 @@ int32_t lineRunOffset(int mode, uint32_t t, int32_t lt, int32_t *held)
     return *held - static_cast<int32_t>(drop);
 }
 
-int32_t lineRunDistortion(int32_t index, int32_t lt, int mode)
+int32_t lineRunDistortion(int32_t index, int32_t lt, LineRunMode mode)
 {
-    const int32_t speed = mode == 0 ? 11993 : 7405;
-    const int32_t margin = mode == 0 ? 80 : 30;
+    const int32_t speed = mode == LINE_RUN_GRAPES ? 11993 : 7405;
+    const int32_t margin = mode == LINE_RUN_GRAPES ? 80 : 30;
     int32_t e = index - mulShift16(speed, lt) + 120;
     e >>= 3;
     if (e < 0)
@@ -147,9 +147,9 @@ void lineRunSetUp()
     lineRunResetState();
 }
 
-void lineRunRender(uint16_t *pixels, uint32_t t, int mode)
+void lineRunRender(uint16_t *pixels, uint32_t t, LineRunMode mode)
 {
-    if (!pixels || (mode != 0 && mode != 1))
+    if (!pixels || (mode != LINE_RUN_GRAPES && mode != LINE_RUN_MONOGRAM))
         return;
     lineRunSineTable();
     if (mode != currentMode) {

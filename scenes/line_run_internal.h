@@ -13,15 +13,15 @@ constexpr int LINE_RUN_MAX_DISTORTION = 120;
 const int32_t *lineRunSineTable();
 
 // The picture of a mode and its record count; null and 0 for other modes.
-const LineRun *lineRunPicture(int mode, int32_t *count);
+const LineRun *lineRunPicture(LineRunMode mode, int32_t *count);
 
 // Vertical offset of the whole picture at demo time t, local time lt.
 // Mode 0 stores the offset of its slide in *heldOffset and falls from it later.
-int32_t lineRunOffset(int mode, uint32_t t, int32_t lt, int32_t *heldOffset);
+int32_t lineRunOffset(LineRunMode mode, uint32_t t, int32_t lt, int32_t *heldOffset);
 
 // Distortion of record `index` at local time lt: 0 while settled, above
 // LINE_RUN_MAX_DISTORTION when the record is not drawn.
-int32_t lineRunDistortion(int32_t index, int32_t lt, int mode);
+int32_t lineRunDistortion(int32_t index, int32_t lt, LineRunMode mode);
 
 // Screen end points and colour of one record's line.
 struct LineRunSegment {

@@ -21,7 +21,7 @@ namespace {
 
 // Puts the frame on the canvas, then lets the browser show it and deliver
 // input even when frames come due back to back.
-void showFrame()
+void presentPageFrame()
 {
     presentFrame(screenSurface, demoTime);
     SDL_Delay(0);
@@ -41,7 +41,7 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
 }
 
-const PlatformEdges pageEdges = {showFrame, startMusic, stopMusic, takePageInput, delay,
+const PlatformEdges pageEdges = {presentPageFrame, startMusic, stopMusic, takePageInput, delay,
                                  musicFollowingTime};
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include <emscripten.h>
 
+#include "demo/frame_pixels.h"
 #include "runtime/state.h"
 
 namespace {
 
-uint32_t canvasPixels[SCREEN_WIDTH * SCREEN_HEIGHT];
+uint32_t canvasPixels[SCREEN_PIXELS];
 
 } // namespace
 
@@ -23,10 +24,8 @@ void convertRgb565ToRgba(const SDL_Surface *surface, uint32_t *rgba)
         const uint16_t *pixel = reinterpret_cast<const uint16_t *>(row);
         for (int x = 0; x < SCREEN_WIDTH; x++) {
             const uint32_t p = pixel[x];
-            const uint32_t red = p >> 11, green = (p >> 5) & 63, blue = p & 31;
             // Little-endian words: red in the lowest byte, alpha in the highest.
-            *rgba++ = 0xFF000000u | ((blue << 3 | blue >> 2) << 16) |
-                      ((green << 2 | green >> 4) << 8) | (red << 3 | red >> 2);
+            *rgba++ = 0xFF000000u | widenBlue565(p) << 16 | widenGreen565(p) << 8 | widenRed565(p);
         }
         row += surface->pitch;
     }

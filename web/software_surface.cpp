@@ -6,7 +6,7 @@
 
 namespace {
 
-uint16_t pixelStore[SCREEN_WIDTH * SCREEN_HEIGHT];
+uint16_t pixelStore[SCREEN_PIXELS];
 SDL_PixelFormat rgb565Format;
 SDL_Surface surface;
 

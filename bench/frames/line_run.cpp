@@ -14,11 +14,11 @@ namespace {
 // Frames worth measuring: mode 0 mid-slide with every run wobbling, and
 // mode 1 halfway, with the whole picture on screen.
 struct LineRunBenchFrame {
-    int mode;
+    LineRunMode mode;
     uint32_t modeStart;
     uint32_t t;
 };
-const LineRunBenchFrame lineRunBenchFrames[] = {{0, 0, 1000}, {1, 4144, 8144}};
+const LineRunBenchFrame lineRunBenchFrames[] = {{LINE_RUN_GRAPES, 0, 1000}, {LINE_RUN_MONOGRAM, 4144, 8144}};
 
 void BM_LineRunFrame(benchmark::State &state)
 {
@@ -37,7 +37,7 @@ void BM_LineRunFrame(benchmark::State &state)
         lineRunRender(pixels, frame.t, frame.mode);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(frame.mode == 0 ? "mode 0, 313 runs" : "mode 1, 552 runs");
+    state.SetLabel(frame.mode == LINE_RUN_GRAPES ? "mode 0, 313 runs" : "mode 1, 552 runs");
 
     screenSurface = previous;
     SDL_FreeSurface(surface);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "tests/capture/tool_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_surface.h"
 #include "tools/capture/capture_options.h"
 #include "demo/frame_pixels.h"
@@ -188,10 +189,10 @@ protected:
     {
         struct stat info;
         ASSERT_EQ(stat(RUN_DIR "/data", &info), 0) << "no run directory at " RUN_DIR;
-        scratch = makeTempDirectory();
+        scratch = makeScratchFolder("capture");
         ASSERT_FALSE(scratch.empty());
     }
-    void TearDown() override { removeTree(scratch); }
+    void TearDown() override { removeScratchFolder(scratch); }
 
     // A single line on standard error, nothing on standard output.
     static void expectOneLineError(const ToolResult &result)

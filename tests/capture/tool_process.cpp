@@ -3,31 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-
-std::string makeTempDirectory()
-{
-    const char *base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pexavine-capture-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        return std::string();
-    return pattern;
-}
-
-static int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-void removeTree(const std::string &path)
-{
-    if (!path.empty())
-        nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
+#include "tests/support/scratch_folder.h"
 
 std::string readFile(const std::string &path)
 {
@@ -46,7 +26,7 @@ std::string readFile(const std::string &path)
 ToolResult runCaptureTool(const std::vector<std::string> &args, const std::string &directory)
 {
     ToolResult result;
-    const std::string scratch = makeTempDirectory();
+    const std::string scratch = makeScratchFolder("capture");
     const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
 
     // The launcher's words (an emulator in a cross build), then the tool.
@@ -77,6 +57,6 @@ ToolResult runCaptureTool(const std::vector<std::string> &args, const std::strin
         result.status = WEXITSTATUS(status);
     result.output = readFile(outPath);
     result.errors = readFile(errPath);
-    removeTree(scratch);
+    removeScratchFolder(scratch);
     return result;
 }

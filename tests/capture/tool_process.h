@@ -14,10 +14,5 @@ struct ToolResult {
 // Runs the capture tool with `args` in `directory`.
 ToolResult runCaptureTool(const std::vector<std::string> &args, const std::string &directory);
 
-// A fresh empty directory under the system's temporary directory, removed
-// with everything in it by removeTree.
-std::string makeTempDirectory();
-void removeTree(const std::string &path);
-
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string &path);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/flashscan/flash_sequences.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -33,23 +33,17 @@ std::string readWhole(const std::string &path)
     return content;
 }
 
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
 // A scratch directory holding a "frames" directory, removed afterwards.
 class FlashScanTool : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char *base = getenv("TMPDIR");
-        scratch = std::string(base && *base ? base : "/tmp") + "/pexavine-flashscan-XXXXXX";
-        ASSERT_NE(mkdtemp(&scratch[0]), nullptr);
+        scratch = makeScratchFolder("flashscan");
+        ASSERT_FALSE(scratch.empty());
         frames = scratch + "/frames";
         ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
     }
-    void TearDown() override { nftw(scratch.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    void TearDown() override { removeScratchFolder(scratch); }
 
     // Writes the frames of `sequence`, each pixel low byte first.
     void writeFrames(const Switching &sequence, uint32_t lastTime)

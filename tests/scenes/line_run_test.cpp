@@ -47,7 +47,7 @@ TEST(LineRunSineTable, TheCosineViewIsAQuarterTurnOnAndWraps)
 // ---------------------------------------------------------- vertical offset
 
 struct OffsetCase {
-    int mode;
+    LineRunMode mode;
     uint32_t t;
     int32_t lt;
     int32_t heldBefore;
@@ -59,27 +59,27 @@ TEST(LineRunOffset, FollowsTheSlideHoldAndFallOfEachMode)
 {
     const OffsetCase cases[] = {
         // Mode 0 slides in while T <= 2065 and stores the offset it reaches.
-        {0, 0, 0, 0, 240, 240},
-        {0, 1000, 1000, 0, 126, 126},
-        {0, 2065, 2065, 240, 3, 3},
+        {LINE_RUN_GRAPES, 0, 0, 0, 240, 240},
+        {LINE_RUN_GRAPES, 1000, 1000, 0, 126, 126},
+        {LINE_RUN_GRAPES, 2065, 2065, 240, 3, 3},
         // The phase follows T while the formula follows local time.
-        {0, 2000, 500, 0, 183, 183},
+        {LINE_RUN_GRAPES, 2000, 500, 0, 183, 183},
         // Then holds whatever was stored last.
-        {0, 2066, 2066, 3, 3, 3},
-        {0, 2646, 2646, 3, 3, 3},
-        {0, 2300, 0, 17, 17, 17},
+        {LINE_RUN_GRAPES, 2066, 2066, 3, 3, 3},
+        {LINE_RUN_GRAPES, 2646, 2646, 3, 3, 3},
+        {LINE_RUN_GRAPES, 2300, 0, 17, 17, 17},
         // Then falls by trunc(d * d * 0.001) with d = T - 2647.
-        {0, 2647, 2647, 3, 3, 3},
-        {0, 2747, 2747, 3, -7, 3},
-        {0, 3133, 3133, 3, -233, 3},
-        {0, 3133, 3133, 10, -226, 10},
+        {LINE_RUN_GRAPES, 2647, 2647, 3, 3, 3},
+        {LINE_RUN_GRAPES, 2747, 2747, 3, -7, 3},
+        {LINE_RUN_GRAPES, 3133, 3133, 3, -233, 3},
+        {LINE_RUN_GRAPES, 3133, 3133, 10, -226, 10},
         // Past 3133 the fall goes on by the same formula.
-        {0, 3153, 3153, 3, -253, 3},
-        {0, 4143, 4143, 3, -2235, 3},
+        {LINE_RUN_GRAPES, 3153, 3153, 3, -253, 3},
+        {LINE_RUN_GRAPES, 4143, 4143, 3, -2235, 3},
         // Mode 1 scrolls at constant speed and leaves the held offset alone.
-        {1, 4144, 0, 5, 300, 5},
-        {1, 8144, 4000, 5, 1, 5},
-        {1, 12433, 8289, 5, -321, 5},
+        {LINE_RUN_MONOGRAM, 4144, 0, 5, 300, 5},
+        {LINE_RUN_MONOGRAM, 8144, 4000, 5, 1, 5},
+        {LINE_RUN_MONOGRAM, 12433, 8289, 5, -321, 5},
     };
     for (const OffsetCase &c : cases) {
         int32_t held = c.heldBefore;
@@ -92,7 +92,7 @@ TEST(LineRunOffset, FollowsTheSlideHoldAndFallOfEachMode)
 // --------------------------------------------------------------- distortion
 
 struct DistortionCase {
-    int mode;
+    LineRunMode mode;
     int32_t lt;
     int32_t index;
     int32_t distortion;
@@ -105,24 +105,24 @@ TEST(LineRunDistortion, SettlesBehindTheFrontAndFallsApartFarBehindIt)
     // (7405 * 4000) >> 16 = 451, raw distortion index - 331.
     const DistortionCase cases[] = {
         // Ahead of the front at lt 0 every mode 0 record wobbles.
-        {0, 0, 0, 15},
-        {0, 0, 312, 54},
+        {LINE_RUN_GRAPES, 0, 0, 15},
+        {LINE_RUN_GRAPES, 0, 312, 54},
         // Raw 8 is the first to wobble; raw 0..7 and -8..-1 are settled.
-        {0, 1000, 70, 1},
-        {0, 1000, 69, 0},
-        {0, 1000, 62, 0},
-        {0, 1000, 61, 0},
-        {0, 1000, 55, 0},
-        {0, 1000, 54, 0},
+        {LINE_RUN_GRAPES, 1000, 70, 1},
+        {LINE_RUN_GRAPES, 1000, 69, 0},
+        {LINE_RUN_GRAPES, 1000, 62, 0},
+        {LINE_RUN_GRAPES, 1000, 61, 0},
+        {LINE_RUN_GRAPES, 1000, 55, 0},
+        {LINE_RUN_GRAPES, 1000, 54, 0},
         // Mode 0 never falls apart inside its scene: record 0 at lt 4143.
-        {0, 4143, 0, 0},
+        {LINE_RUN_GRAPES, 4143, 0, 0},
         // Mode 1: settled down to raw -240, falling apart below it. The
         // shift rounds toward minus infinity: raw -241 becomes -31, not -30.
-        {1, 4000, 91, 0},
-        {1, 4000, 90, 1},
-        {1, 4000, 0, 12},
-        {1, 4000, 551, 27},
-        {1, 8289, 0, 72},
+        {LINE_RUN_MONOGRAM, 4000, 91, 0},
+        {LINE_RUN_MONOGRAM, 4000, 90, 1},
+        {LINE_RUN_MONOGRAM, 4000, 0, 12},
+        {LINE_RUN_MONOGRAM, 4000, 551, 27},
+        {LINE_RUN_MONOGRAM, 8289, 0, 72},
     };
     for (const DistortionCase &c : cases)
         EXPECT_EQ(lineRunDistortion(c.index, c.lt, c.mode), c.distortion)
@@ -132,7 +132,7 @@ TEST(LineRunDistortion, SettlesBehindTheFrontAndFallsApartFarBehindIt)
 // ------------------------------------------------------------------ segments
 
 struct ColourCase {
-    int mode;
+    LineRunMode mode;
     int32_t index;
     uint32_t colour;
 };
@@ -140,7 +140,7 @@ struct ColourCase {
 TEST(LineRunSegment, ASettledRecordIsItsRunInItsColour)
 {
     const ColourCase cases[] = {
-        {0, 0, 0x97E0}, {0, 312, 0xFCA0}, {1, 0, 0x47E0}, {1, 551, 0xFA40}};
+        {LINE_RUN_GRAPES, 0, 0x97E0}, {LINE_RUN_GRAPES, 312, 0xFCA0}, {LINE_RUN_MONOGRAM, 0, 0x47E0}, {LINE_RUN_MONOGRAM, 551, 0xFA40}};
     for (const ColourCase &c : cases) {
         int32_t count = 0;
         const LineRun *picture = lineRunPicture(c.mode, &count);
@@ -209,7 +209,7 @@ TEST(LineRunSegment, NegativePhaseSumsIndexLikeTheirPositiveEquivalents)
 // ------------------------------------------------------------------ pictures
 
 struct PictureShape {
-    int mode;
+    LineRunMode mode;
     int32_t count;
     int firstRow, lastRow;
     int firstColumn, lastColumn;
@@ -232,9 +232,9 @@ std::set<int> rowRange(std::initializer_list<std::pair<int, int>> ranges)
 std::vector<PictureShape> pictureShapes()
 {
     return {
-        {0, 313, 46, 273, 48, 151, 1, 2, {}, {{46, 90, 97, 0}, {47, 90, 97, 0}, {48, 90, 97, 0}},
+        {LINE_RUN_GRAPES, 313, 46, 273, 48, 151, 1, 2, {}, {{46, 90, 97, 0}, {47, 90, 97, 0}, {48, 90, 97, 0}},
          {273, 85, 92, 0}, "tools/linerun/grapes.txt"},
-        {1, 552, 18, 302, 89, 169, 1, 6,
+        {LINE_RUN_MONOGRAM, 552, 18, 302, 89, 169, 1, 6,
          rowRange({{51, 54}, {84, 85}, {136, 138}, {156, 158}, {232, 234}, {271, 273}}),
          {{18, 92, 136, 0}, {19, 91, 136, 0}}, {302, 102, 135, 0}, "tools/linerun/monogram.txt"},
     };
@@ -289,7 +289,7 @@ TEST(LineRunPictures, KeepTheirShapeAndOrder)
                 EXPECT_LE(runs, shape.maxRuns) << "row " << row;
             }
         }
-        if (shape.mode == 1) {
+        if (shape.mode == LINE_RUN_MONOGRAM) {
             EXPECT_GT(singlePixelRuns, 0);
         }
     }
@@ -361,10 +361,11 @@ protected:
 
     uint16_t *pixels() { return static_cast<uint16_t *>(surface->pixels); }
 
+    // Takes any number, to show what a mode outside the two does.
     void render(uint32_t t, int mode)
     {
         memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
-        lineRunRender(pixels(), t, mode);
+        lineRunRender(pixels(), t, static_cast<LineRunMode>(mode));
     }
 
     std::vector<uint16_t> frame() const
@@ -402,7 +403,7 @@ TEST_F(LineRunFrame, ASettledFrameDrawsExactlyThePicturesRuns)
 
     memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
     int32_t count = 0;
-    const LineRun *picture = lineRunPicture(0, &count);
+    const LineRun *picture = lineRunPicture(LINE_RUN_GRAPES, &count);
     for (int32_t i = 0; i < count; i++) {
         LineRunSegment settled;
         ASSERT_TRUE(lineRunSegment(picture[i], i, count, 0, 3, 2500, &settled));
@@ -464,7 +465,7 @@ TEST_F(LineRunFrame, UnknownModesAndMissingPixelsDrawNothing)
     EXPECT_EQ(litRows(), std::make_pair(-1, -1));
     render(1000, -1);
     EXPECT_EQ(litRows(), std::make_pair(-1, -1));
-    lineRunRender(nullptr, 1000, 0);
+    lineRunRender(nullptr, 1000, LINE_RUN_GRAPES);
     // The call without pixels did not start mode 0: lt still starts here.
     render(1500, 0);
     const std::vector<uint16_t> late = frame();

@@ -14,7 +14,7 @@ The folders form a stack, each using only the folders beneath it:
 web/ is the browser's edge: it sits on demo/ as the native entry function
 does, beside tools/, and neither of the two uses the other. tests/, bench/
 and fuzz/ stand outside the stack and may use any folder's public headers
-and libraries.
+and libraries, and the test support headers (tests/support/) they share.
 
 What the build uses comes from CMake itself, which the check asks by
 configuring BUILD_DIR again: its file API (the "codemodel-v2" query under
@@ -74,6 +74,8 @@ BENEATH = {
 }
 # Outside the stack: they may use every stack folder.
 USERS = ("tests", "bench", "fuzz")
+# The support headers the folders outside the stack share.
+SHARED_SUPPORT = "tests/support/"
 # Who may include another folder's internal headers.
 INTERNAL_HEADER_READERS = ("tests", "bench")
 # Top-level folders that hold no part of the program: build helpers, scripts
@@ -342,6 +344,8 @@ class Tree:
                     continue
                 found = self.resolve(relative, included, quoted, directories)
                 if found is None:
+                    continue
+                if user in USERS and found.startswith(SHARED_SUPPORT):
                     continue
                 used = folder_of(found)
                 if not may_use(user, used):

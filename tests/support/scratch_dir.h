@@ -13,16 +13,19 @@
 
 #include "archive/zep_archive.h"
 #include "archive/zep_writer.h"
+#include "tests/support/scratch_folder.h"
 
 struct ScratchDir {
     std::filesystem::path path, previous;
 
     explicit ScratchDir(bool enter = true)
     {
-        char name[] = "/tmp/pexavine_test_XXXXXX";
-        if (!mkdtemp(name))
-            ADD_FAILURE() << "mkdtemp failed";
-        path = name;
+        const std::string made = makeScratchFolder("test");
+        if (made.empty()) {
+            ADD_FAILURE() << "cannot make a scratch folder";
+            return;
+        }
+        path = made;
         std::filesystem::create_directory(path / "data");
         if (enter) {
             previous = std::filesystem::current_path();
@@ -33,8 +36,7 @@ struct ScratchDir {
     {
         if (!previous.empty())
             std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        removeScratchFolder(path.string());
     }
     // The path of `name` in the directory, as a string.
     std::string at(const std::string &name) const { return (path / name).string(); }

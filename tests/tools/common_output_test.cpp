@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
 #include "tools/common/pending_file.h"
 #include "tools/common/printable_name.h"
 
@@ -78,15 +79,10 @@ class PendingFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/pexavine_pending_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = makeScratchFolder("pending");
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    void TearDown() override { removeScratchFolder(dir); }
     static std::string Read(const fs::path &path)
     {
         std::string bytes;

@@ -3,12 +3,13 @@
 // a lit horizon line with its reflection below.
 #include <cmath>
 
+#include "assets/screen_geometry.h"
 #include "tools/assets/art.h"
 #include "tools/assets/font.h"
 
 namespace {
 
-const int WIDTH = 240, HEIGHT = 320;
+const int WIDTH = SCREEN_WIDTH, HEIGHT = SCREEN_HEIGHT;
 
 // Palette: 0..95 the sky, dark to glowing; 96..255 the chrome, a sky
 // reflection on the upper half of the letters and a warm ground below a

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/screen_geometry.h"
 #include "tools/assets/art_util.h"
 
 namespace vineyard {
 
-constexpr int WIDTH = 240, HEIGHT = 320;
+constexpr int WIDTH = SCREEN_WIDTH, HEIGHT = SCREEN_HEIGHT;
 
 struct Rgb {
     double r, g, b;

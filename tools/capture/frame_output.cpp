@@ -139,7 +139,7 @@ bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *sur
         return writeFrameFile(framePath(output, time, "rgb565"), output->rgb565, FRAME_RGB565_BYTES, error);
     case FORMAT_PNG:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
-        if (!encodePng(output->rgb888, 240, 320, FRAME_PNG_LEVEL, &output->png)) {
+        if (!encodePng(output->rgb888, SCREEN_WIDTH, SCREEN_HEIGHT, FRAME_PNG_LEVEL, &output->png)) {
             *error = "cannot write " + framePath(output, time, "png") + ": the PNG encoder failed";
             return false;
         }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "assets/screen_geometry.h"
+
 bool findOnPath(const char *program)
 {
     const char *path = getenv("PATH");
@@ -62,8 +64,8 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
         args.insert(args.end(), {"-ss", musicStart, "-i", std::string("file:") + music, "-map", "0:v",
                                  "-map", "1:a", "-c:a", "aac", "-b:a", "192k", "-shortest"});
     }
-    const std::string scale = "scale=" + std::to_string(240 * VIDEO_SCALE) + ":" +
-                              std::to_string(320 * VIDEO_SCALE) + ":flags=neighbor";
+    const std::string scale = "scale=" + std::to_string(SCREEN_WIDTH * VIDEO_SCALE) + ":" +
+                              std::to_string(SCREEN_HEIGHT * VIDEO_SCALE) + ":flags=neighbor";
     args.insert(args.end(), {"-vf", scale, "-c:v", "libx264", "-preset", VIDEO_PRESET, "-crf", "20",
                              "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4",
                              outputName});

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "assets/screen_geometry.h"
 #include "demo/run_directory.h"
 #include "tools/flashscan/scan_options.h"
 #include "tools/flashscan/scan_report.h"
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     if (options.frames.empty() && reportMissingRunDirectory("pexavine-flashscan"))
         return 3;
     FlashScan scan;
-    startFlashScan(&scan, 240, 320);
+    startFlashScan(&scan, SCREEN_WIDTH, SCREEN_HEIGHT);
     for (int side : options.sides)
         addBlockSide(&scan, side);
     const bool scanned = options.frames.empty() ? scanTimeline(&scan, options.seed, &error)

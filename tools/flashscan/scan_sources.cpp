@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/frame_pixels.h"
 #include "demo/schedule.h"
 #include "runtime/demo_times.h"
 #include "runtime/screen_surface.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint32_t FRAME_STEP = 20;
-constexpr size_t FRAME_BYTES = static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 2;
+constexpr size_t FRAME_BYTES = FRAME_RGB565_BYTES;
 
 // The demo time a frame's name gives, or false for any other name.
 bool frameTime(const char *name, uint32_t *time)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/demo_times.h"
 #include "tools/music/soundtrack.h"
 
 namespace music {
@@ -15,7 +16,7 @@ constexpr double TARGET_RMS = 0.19;
 // room for the small overshoots of MP3 encoding.
 constexpr double CEILING = 0.84;
 constexpr long FADE_FROM_MS = 98000;
-constexpr long SILENT_FROM_MS = 99700;
+constexpr long SILENT_FROM_MS = SOUNDTRACK_SILENT_TIME;
 
 // A plain comb-and-allpass room, one set of delay lines a side.
 void addReverb(const Stereo &send, std::vector<double> &left, std::vector<double> &right)

@@ -398,12 +398,12 @@ void playTransitions(Mix &mix)
         double rise;
     };
     static const Cut cuts[] = {
-        {LINE_RUN_1_START, 0.55, 0.0, 2100, 0.18},
-        {LENS_START, 0.8, 0.7, 10374, 0.25},
-        {DOUBLE_TUNNEL_START, 0.9, 0.8, 20688, 0.3}, // the picture tears from 20688
-        {QUAD_TUNNEL_START, 0.9, 0.8, 39371, 0.28},
-        {GRID_WARP_START, 0.8, 0.7, 57874, 0.25},
-        {FIRE_WARP_START, 0.9, 0.8, 74403, 0.3},
+        {LINE_RUN_1_START, 0.55, 0.0, LINE_RUN_1_START - 2044, 0.18},
+        {LENS_START, 0.8, 0.7, LENS_START - 2060, 0.25},
+        {DOUBLE_TUNNEL_START, 0.9, 0.8, LENS_START + LENS_LAST_REFRESH + 1, 0.3}, // as the picture tears
+        {QUAD_TUNNEL_START, 0.9, 0.8, QUAD_TUNNEL_START - 2060, 0.28},
+        {GRID_WARP_START, 0.8, 0.7, GRID_WARP_START - 2060, 0.25},
+        {FIRE_WARP_START, 0.9, 0.8, FIRE_WARP_START - 2060, 0.3},
     };
     for (const Cut &cut : cuts) {
         const long at = msToFrame(cut.ms);
@@ -466,7 +466,7 @@ void playEnding(Mix &mix)
 {
     // The logo: one last chord that rings out, and bells.
     const long at = msToFrame(END_LOGO_MS);
-    const long fadeEnd = msToFrame(99700);
+    const long fadeEnd = msToFrame(SOUNDTRACK_SILENT_TIME);
     kick(mix, at, 1.0);
     crash(mix, at, 1.0, seed());
     boom(mix, at, 1.0);
