@@ -14,9 +14,12 @@
                     behind a true size gives the native frames in no more
                     memory than a clean one; and the page as a visitor
                     meets it (page_test.py): the start screen at desktop and
-                    phone sizes, the sound and scaling settings, the page
-                    opened as a file, music against picture over a run, a
-                    600 MB archive, and the start-up figures
+                    phone sizes (on phones its text sizes and colours), the
+                    sound and scaling switches, the start keys after a click
+                    on one, the page opened as a file, music against picture
+                    over a run, a 600 MB archive, an archive at the bound and
+                    one byte past it, a 600 MB and an endless music.mp3, and
+                    the start-up figures
   --only NAME,...   only these of the tests (golden, playing, start-screens,
                     sound, start-keys, scaling, sync, unserved, damaged,
                     zlib-bomb, oversized-archive, archive-bound,
