@@ -68,3 +68,19 @@ bool reportMissingRunDirectory(const char *program)
     fprintf(stderr, "%s\n", message.c_str());
     return true;
 }
+
+std::string installedRunDirectory()
+{
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd) || isRunDirectory(cwd))
+        return "";
+    const std::string self = programPath();
+    const size_t slash = self.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    const std::string shared = self.substr(0, slash) + "/../share/pexavine";
+    char resolved[PATH_MAX];
+    if (!isRunDirectory(shared) || !realpath(shared.c_str(), resolved))
+        return "";
+    return resolved;
+}

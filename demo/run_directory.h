@@ -14,3 +14,10 @@ std::string missingRunDirectoryMessage(const char *program);
 // The same line printed to standard error, returning true; silent
 // otherwise, returning false.
 bool reportMissingRunDirectory(const char *program);
+
+// The run directory of an installed program (share/pexavine beside its
+// bin/) when the working directory is not a run directory itself; "" in a
+// run directory, in a build tree, or where the working directory or the
+// program's own path cannot be named. An installed tool started in the
+// user's own folder reads the demo from there.
+std::string installedRunDirectory();

@@ -128,3 +128,10 @@ bool enterRunDirectoryNearProgram()
     const std::wstring runDir = runDirectoryNear(programPath());
     return !runDir.empty() && _wchdir(runDir.c_str()) == 0;
 }
+
+// The zip keeps its run directory beside the programs, so there is no
+// installed tree apart from it to fall back on.
+std::string installedRunDirectory()
+{
+    return "";
+}

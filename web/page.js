@@ -57,11 +57,12 @@ function remember(name, value) {
   }
 }
 
+// The settings are switches: a fixed name ("Sound") and its state, pressed
+// or not, drawn by the style sheet from aria-pressed.
 // Sound on or off: off mutes the audio element.
 function showSound() {
   const on = setting('sound', 'on') === 'on';
   music.muted = !on;
-  soundButton.textContent = on ? 'sound on' : 'sound off';
   soundButton.setAttribute('aria-pressed', String(on));
 }
 
@@ -70,7 +71,6 @@ function showSound() {
 // demo pixel is a block of the same size.
 function layOut() {
   const whole = setting('scaling', 'fit') === 'whole';
-  scalingButton.textContent = whole ? 'whole-number scaling' : 'fit to window';
   scalingButton.setAttribute('aria-pressed', String(whole));
   const ratio = window.devicePixelRatio || 1;
   const factor = Math.floor(Math.min(innerWidth * ratio / 240, innerHeight * ratio / 320));
@@ -82,13 +82,23 @@ function layOut() {
   }
 }
 
-soundButton.addEventListener('click', () => {
+// A switch clicked or tapped lets go of the focus, so that the next Space
+// or Enter starts the demo instead of switching it back; reached with Tab,
+// it keeps the focus and those keys are its own.
+function letGoAfterPointer(event) {
+  if (event.detail > 0)
+    event.currentTarget.blur();
+}
+
+soundButton.addEventListener('click', (event) => {
   remember('sound', setting('sound', 'on') === 'on' ? 'off' : 'on');
   showSound();
+  letGoAfterPointer(event);
 });
-scalingButton.addEventListener('click', () => {
+scalingButton.addEventListener('click', (event) => {
   remember('scaling', setting('scaling', 'fit') === 'whole' ? 'fit' : 'whole');
   layOut();
+  letGoAfterPointer(event);
 });
 addEventListener('resize', layOut);
 showSound();
@@ -205,14 +215,40 @@ async function readArchive(largest) {
   return null;
 }
 
+// The most of music.mp3 the page keeps: twice what the soundtrack's 100 s
+// take at MP3's highest bitrate (320 kbit/s, 4 MB), which leaves room for
+// tags and a cover picture. A longer file is no soundtrack of this demo,
+// and an endless one would fill the browser.
+const LARGEST_MUSIC_BYTES = 8 * 1024 * 1024;
+
 // The music, whole, before the start: a stall in the middle of the demo
-// would put sound and picture apart.
-const musicReady = (unserved ? Promise.resolve({ok: false}) : fetch('music.mp3'))
-  .then((response) => response.ok ? readCounted('music', response, Infinity, new AbortController())
-                                  : null)
+// would put sound and picture apart. One larger than the limit (announced,
+// or found while reading) is dropped, and the demo plays without sound.
+async function readMusic() {
+  const abort = new AbortController();
+  const response = unserved ? null : await fetch('music.mp3', {signal: abort.signal}).catch(() => null);
+  if (!response || !response.ok) {
+    showProgress('music', 'missing');
+    return null;
+  }
+  if (announcedLength(response) <= LARGEST_MUSIC_BYTES) {
+    const bytes = await readCounted('music', response, LARGEST_MUSIC_BYTES, abort).catch(() => undefined);
+    if (bytes === undefined) {
+      showProgress('music', 'missing');
+      return null;
+    }
+    if (bytes)
+      return bytes;
+  }
+  abort.abort();
+  showProgress('music', 'too large: playing without sound');
+  console.warn(`music.mp3 is larger than the page takes (${LARGEST_MUSIC_BYTES} bytes); playing without sound`);
+  return null;
+}
+
+const musicReady = readMusic()
   .then((bytes) => new Promise((resolve) => {
     if (!bytes) {
-      showProgress('music', 'missing');
       resolve();
       return;
     }
@@ -391,7 +427,10 @@ stage.addEventListener('pointercancel', () => { armedPointer = null; });
 // No scrolling, pinching or bouncing under a finger.
 for (const kind of ['touchmove', 'gesturestart'])
   document.addEventListener(kind, (event) => event.preventDefault(), {passive: false});
-fullscreenButton.addEventListener('click', toggleFullscreen);
+fullscreenButton.addEventListener('click', (event) => {
+  toggleFullscreen();
+  letGoAfterPointer(event);
+});
 
 // ?golden: the golden-frame schedule in WebAssembly; the digests and the
 // rendering time go into window.pexavineGolden and onto the page.

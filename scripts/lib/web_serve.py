@@ -14,15 +14,33 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".mp3": "audio/mpeg", ".dat": "application/octet-stream"}
 
-    # Set on a server that sends no length for the archive (its body then
-    # ends when the connection closes), as some servers stream files.
-    unannounced_archive = False
+    # The endings of the files sent without a length (their bodies then end
+    # when the connection closes), as some servers stream files; for tests.
+    unannounced = ()
+    # For tests: music.mp3 as an endless stream, the real file over and
+    # over, without a length.
+    endless_music = False
 
     def send_header(self, keyword, value):
-        if (keyword == "Content-Length" and self.unannounced_archive and
-                self.path.split("?")[0].endswith(".dat")):
+        if keyword == "Content-Length" and self.unannounced and \
+                self.path.split("?")[0].endswith(self.unannounced):
             return
         super().send_header(keyword, value)
+
+    def do_GET(self):
+        if not (self.endless_music and self.path.split("?")[0].endswith("/music.mp3")):
+            super().do_GET()
+            return
+        with open(self.translate_path(self.path), "rb") as f:
+            music = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "audio/mpeg")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(music)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def copyfile(self, source, outputfile):
         # A page may stop reading a file part way (the archive's limit).
@@ -35,11 +53,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def make_server(site, port, unannounced_archive=False):
+def make_server(site, port, unannounced=(), endless_music=False):
+    """A server of the folder `site`; the test-only settings send the files
+    ending in one of `unannounced` without a length, and the music as an
+    endless stream."""
     handler = functools.partial(QuietHandler, directory=site)
-    if unannounced_archive:
+    if unannounced or endless_music:
         handler = functools.partial(
-            type("UnannouncedHandler", (QuietHandler,), {"unannounced_archive": True}),
+            type("TestHandler", (QuietHandler,),
+                 {"unannounced": tuple(unannounced), "endless_music": endless_music}),
             directory=site)
     try:
         return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)

@@ -189,10 +189,30 @@ def check_tree(prefix):
         expect(os.access(os.path.join(prefix, program), os.X_OK), "%s is not executable" % program)
 
 
+def check_video_hint(prefix):
+    """With no display the launcher suggests a video; the suggestion, run in
+    the user's own folder (shortened to a few frames), renders the installed
+    demo and writes the video there."""
+    with tempfile.TemporaryDirectory() as home:
+        env = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["PATH"] = os.path.join(prefix, "bin") + ":" + env["PATH"]
+        env["PEXAVINE_TEST_ROOT"] = home
+        launched = subprocess.run([os.path.join(prefix, "bin", "pexavine")], cwd=home, env=env,
+                                  capture_output=True, text=True, timeout=30)
+        hint = launched.stderr.strip().partition("make a video instead with: ")[2]
+        expect(launched.returncode == 1 and hint, "no video suggested without a display: %r" % launched.stderr)
+        made = subprocess.run(hint + " --to 200", shell=True, cwd=home, env=env, capture_output=True, text=True,
+                              timeout=120)
+        expect(made.returncode == 0, "the suggested %r failed: %s" % (hint, made.stderr[-1000:]))
+        video = os.path.join(home, "pexavine.mp4")
+        expect(os.path.isfile(video) and os.path.getsize(video) > 0, "%r wrote no pexavine.mp4 in %s" % (hint, home))
+
+
 def case_installed(options):
     with tempfile.TemporaryDirectory() as prefix:
         run([options.cmake, "--install", options.build, "--prefix", prefix])
         check_tree(prefix)
+        check_video_hint(prefix)
         play_installed(os.path.join(prefix, "bin", "pexavine"), os.path.join(prefix, "share", "pexavine"),
                        options.compat_dir, "compat", check_scaled_sharp)
 

@@ -3,13 +3,15 @@
 the real scripts: the desktop launcher of a build and the handheld
 tarball's, each copied into a small tree with a stand-in demo that prints
 what it was given. PEXAVINE_TEST_ROOT points the library and console device
-checks at a made-up system; a stand-in xprop plays the window manager.
+checks at a made-up system; a stand-in xprop plays the X server and its
+window manager, and a socket of the test's own the Wayland compositor.
 
-usage: launcher_choice_test.py DESKTOP_LAUNCHER HANDHELD_LAUNCHER"""
+usage: launcher_choice_test.py DESKTOP_LAUNCHER HANDHELD_LAUNCHER CHOICE_BLOCK"""
 
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -23,32 +25,64 @@ echo "driver=${SDL_VIDEODRIVER:-}"
 echo "method=${SDL12COMPAT_SCALE_METHOD:-}"
 echo "cwd=$(pwd -P)"
 """
-# Answers as xprop does with and without a manager on the root window.
+# Answers as xprop does with and without a manager on the root window, on
+# a server that refuses the user, and on one that never answers.
 FAKE_XPROP = """#!/bin/sh
+case ${FAKE_X:-} in
+refused)
+    echo "Authorization required, but no authorization protocol specified" >&2
+    echo "xprop:  unable to open display '$DISPLAY'" >&2
+    exit 1 ;;
+silent) exec sleep 60 ;;
+esac
 if [ -n "${FAKE_WINDOW_MANAGER:-}" ]; then
     echo "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x400001"
 else
     echo "_NET_SUPPORTING_WM_CHECK:  no such atom on any window."
 fi
 """
-NO_DISPLAY_LINE = ("pexavine: no display to play on (no X or Wayland display, no framebuffer or KMS "
-                   "device); make a video instead with: pexavine-capture --format mp4")
-SHARED_START = "# --- The choice of display, library and scaling"
-SHARED_END = "# --- end of the shared choice ---"
+NO_DISPLAY = "no display to play on (no X or Wayland display, no framebuffer or KMS device); make a video"
+DEAD_X = "cannot open the X display DISPLAY=:99 (no X server there, or it refuses this user); check DISPLAY"
+NO_WAYLAND = "no Wayland compositor for WAYLAND_DISPLAY="
+BLACK_COMPAT = ("sdl12-compat shows only a black window on X without a window manager; start a window manager, "
+                "or play unscaled with PEXAVINE_SDL=classic")
 
 X = {"DISPLAY": ":99"}
 WM = {"DISPLAY": ":99", "FAKE_WINDOW_MANAGER": "1"}
-# name, environment, system (compat, fb, kms), arguments,
+# "{machine}" in a value is the made-up system's folder; the system "wayland"
+# has a compositor's socket at {machine}/xdg/wayland-0.
+WAYLAND = {"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": "{machine}/xdg"}
+# A value holding an escape sequence, echo's "\c" and a newline.
+HOSTILE = "\x1b[31m\\c\nx"
+# name, environment, system (compat, fb, kms, wayland, real xprop), arguments,
 # then what the demo gets: status, library, driver, a part of the one line on stderr
 CASES = [
     ("desktop with a window manager", WM, {"compat"}, [], 0, "compat", "", None),
     ("X without a window manager", X, {"compat"}, [], 0, "classic", "", None),
-    ("X without a manager, compat asked for", dict(X, PEXAVINE_SDL="compat"), {"compat"}, [], 0, "compat", "", None),
+    ("X without a manager, compat forced", dict(X, PEXAVINE_SDL="compat"), {"compat"}, [], 1, None, None,
+     BLACK_COMPAT),
+    ("X without a manager, compat forced but missing", dict(X, PEXAVINE_SDL="compat"), set(), [], 0, "classic", "",
+     "sdl12-compat is not installed"),
+    ("X with a manager, compat forced", dict(WM, PEXAVINE_SDL="compat"), {"compat"}, [], 0, "compat", "", None),
     ("manager but no sdl12-compat", WM, set(), [], 0, "classic", "", None),
     ("classic asked for", dict(WM, PEXAVINE_SDL="classic"), {"compat"}, [], 0, "classic", "", None),
-    ("Wayland", {"WAYLAND_DISPLAY": "wayland-0"}, {"compat"}, [], 0, "compat", "", None),
-    ("no display at all", {}, {"compat"}, [], 1, None, None, NO_DISPLAY_LINE),
+    ("X display with no server", {"DISPLAY": ":99"}, {"compat", "real xprop"}, [], 1, None, None, DEAD_X),
+    ("X display refusing the user", dict(X, FAKE_X="refused"), {"compat"}, [], 1, None, None, DEAD_X),
+    ("X display that never answers", dict(X, FAKE_X="silent"), {"compat"}, [], 1, None, None, DEAD_X),
+    ("X refusing, compat forced", dict(X, FAKE_X="refused", PEXAVINE_SDL="compat"), {"compat"}, [], 1, None, None,
+     DEAD_X),
+    ("Wayland", WAYLAND, {"compat", "wayland"}, [], 0, "compat", "", None),
+    ("Wayland socket at an absolute path", {"WAYLAND_DISPLAY": "{machine}/xdg/wayland-0"}, {"compat", "wayland"},
+     [], 0, "compat", "", None),
+    ("Wayland socket missing", WAYLAND, {"compat"}, [], 1, None, None, NO_WAYLAND + "wayland-0 (no socket "),
+    ("Wayland socket missing, compat forced", dict(WAYLAND, PEXAVINE_SDL="compat"), {"compat"}, [], 1, None, None,
+     NO_WAYLAND),
+    ("Wayland named nowhere", {"WAYLAND_DISPLAY": "nowhere"}, {"compat"}, [], 1, None, None,
+     "(no socket $XDG_RUNTIME_DIR (unset)/nowhere)"),
+    ("Wayland socket missing, X there", dict(WAYLAND, **WM), {"compat"}, [], 0, "compat", "", None),
+    ("no display at all", {}, {"compat"}, [], 1, None, None, NO_DISPLAY),
     ("no display, ASCII art asked for", {"SDL_VIDEODRIVER": "aalib"}, {"compat"}, [], 0, "classic", "aalib", None),
+    ("no display, KMS driver asked for", {"SDL_VIDEODRIVER": "kmsdrm"}, {"compat"}, [], 0, "compat", "kmsdrm", None),
     ("framebuffer console", {}, {"compat", "fb"}, [], 0, "classic", "fbcon", None),
     ("KMS console", {}, {"compat", "kms", "fb"}, [], 0, "compat", "", None),
     ("KMS console without sdl12-compat", {}, {"kms", "fb"}, [], 0, "classic", "fbcon", None),
@@ -58,7 +92,16 @@ CASES = [
     ("whole-number scaling on classic", dict(X, PEXAVINE_SCALE="integer"), {"compat"}, [], 0, "classic", "", None),
     ("scaling misspelt", dict(WM, PEXAVINE_SCALE="whole"), {"compat"}, [], 2, None, None, "PEXAVINE_SCALE"),
     ("library misspelt", dict(WM, PEXAVINE_SDL="sdl2"), {"compat"}, [], 2, None, None, "PEXAVINE_SDL"),
+    ("library with control characters", dict(WM, PEXAVINE_SDL=HOSTILE), {"compat"}, [], 2, None, None,
+     "not '?[31m\\c?x'"),
+    ("scaling with control characters", dict(WM, PEXAVINE_SCALE=HOSTILE), {"compat"}, [], 2, None, None,
+     "not '?[31m\\c?x'"),
+    ("argument with control characters", WM, {"compat"}, [HOSTILE], 2, None, None, "unknown"),
+    ("display with control characters", {"DISPLAY": HOSTILE}, {"compat", "real xprop"}, [], 1, None, None,
+     "DISPLAY=?[31m\\c?x (no X server"),
 ]
+# Any control character but the line's end.
+CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
 
 
 class Tree:
@@ -80,8 +123,13 @@ class Tree:
         write_program(os.path.join(self.root, "bin", "pexavine"), FAKE_DEMO)
         write_program(os.path.join(self.root, "tools", "xprop"), FAKE_XPROP)
 
-    def play(self, system, env, args):
+    def play(self, system, env, args, cwd="/", command=None):
         machine = tempfile.mkdtemp(dir=self.root)
+        os.makedirs(os.path.join(machine, "xdg"))
+        if "wayland" in system:
+            compositor = socket.socket(socket.AF_UNIX)
+            compositor.bind(os.path.join(machine, "xdg", "wayland-0"))
+            compositor.close()
         if "compat" in system:
             lib = os.path.join(machine + self.compat_place, "libSDL-1.2.so.0")
             os.makedirs(os.path.dirname(lib))
@@ -92,10 +140,11 @@ class Tree:
         if "kms" in system:
             os.makedirs(os.path.join(machine, "dev", "dri"))
             open(os.path.join(machine, "dev", "dri", "card0"), "w").close()
-        full = {"PATH": os.path.join(self.root, "tools") + ":/usr/bin:/bin", "PEXAVINE_TEST_ROOT": machine}
-        full.update(env)
-        result = subprocess.run([self.launcher] + args, env=full, capture_output=True, text=True,
-                                cwd="/", timeout=30)
+        tools = "" if "real xprop" in system else os.path.join(self.root, "tools") + ":"
+        full = {"PATH": tools + "/usr/bin:/bin", "PEXAVINE_TEST_ROOT": machine}
+        full.update({name: value.replace("{machine}", machine) for name, value in env.items()})
+        result = subprocess.run((command or [self.launcher]) + args, env=full, capture_output=True, text=True,
+                                cwd=cwd, timeout=30)
         shown = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
         return result, shown, machine
 
@@ -106,11 +155,9 @@ def write_program(path, text):
     os.chmod(path, 0o755)
 
 
-def shared_block(path):
+def read(path):
     with open(path) as f:
-        text = f.read()
-    start, end = text.find(SHARED_START), text.find(SHARED_END)
-    return text[start:end] if 0 <= start < end else None
+        return f.read()
 
 
 def check_case(tree, kind, case):
@@ -120,6 +167,7 @@ def check_case(tree, kind, case):
     check(result.returncode == status, "%s: exit status %d, not %d (%r)"
           % (label, result.returncode, status, result.stderr))
     lines = result.stderr.splitlines()
+    check(not CONTROL.search(result.stderr), "%s: control characters reach the terminal: %r" % (label, result.stderr))
     if line is None:
         check(lines == [], "%s: printed %r" % (label, result.stderr))
     else:
@@ -138,18 +186,47 @@ def check_case(tree, kind, case):
     check(shown["cwd"] == os.path.realpath(tree.run_dir), "%s: ran in %s" % (label, shown["cwd"]))
 
 
+def check_no_display_hint(tree, kind):
+    """The command suggested without a display names folders that are there."""
+    result, _, _ = tree.play({"compat"}, {}, [])
+    hint = result.stderr.strip().partition("make a video instead with: ")[2]
+    check("pexavine-capture --format mp4" in hint, "%s launcher: no video suggested in %r" % (kind, result.stderr))
+    folder = re.match(r"cd (\S+) && ", hint)
+    if folder:
+        check(os.path.isdir(folder.group(1)), "%s launcher: the hint enters %s, which is not there"
+              % (kind, folder.group(1)))
+
+
+def check_cdpath(tree, kind):
+    """Started by a relative name while CDPATH leads to a look-alike folder,
+    the launcher still finds its own tree."""
+    parent, name = os.path.split(tree.root)
+    decoy = tempfile.mkdtemp(dir=parent)
+    os.makedirs(os.path.join(decoy, name, "run"))
+    relative = os.path.relpath(tree.launcher, parent)
+    result, shown, _ = tree.play({"compat"}, dict(WM, CDPATH=decoy), [], cwd=parent,
+                                 command=["sh", relative])
+    check(result.returncode == 0 and shown.get("cwd") == os.path.realpath(tree.run_dir),
+          "%s launcher with CDPATH: status %d, ran in %r (%r)"
+          % (kind, result.returncode, shown.get("cwd"), result.stderr))
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    desktop, handheld = map(os.path.abspath, sys.argv[1:])
-    check(shared_block(desktop) is not None and shared_block(desktop) == shared_block(handheld),
-          "the two launchers' shared choice differs")
+    desktop, handheld, choice = map(os.path.abspath, sys.argv[1:])
+    # The build writes the one choice into both launchers.
+    block = read(choice)
+    for kind, launcher in (("desktop", desktop), ("handheld", handheld)):
+        check(block.strip() and block in read(launcher), "the %s launcher lacks the shared choice" % kind)
     with tempfile.TemporaryDirectory(prefix="pexavine-launchers-") as root:
         trees = {"desktop": Tree(root, "desktop", desktop), "handheld": Tree(root, "handheld", handheld)}
         for kind, tree in trees.items():
             for case in CASES:
                 check_case(tree, kind, case)
+            check_no_display_hint(tree, kind)
+            check_cdpath(tree, kind)
             # A choice made by the user stays.
             _, shown, _ = tree.play({"compat"}, dict(WM, SDL12COMPAT_SCALE_METHOD="linear"), [])
             check(shown.get("method") == "linear", "%s launcher: the user's linear scaling became %r"

@@ -11,6 +11,7 @@ from headless_chromium import Browser, browser_processes, proportional_memory
 from web_site import serve, site_copy
 
 MIB = 1024 * 1024
+PICTURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pictures.txt")
 # Where the tests click or tap to start or end: the page, clear of its buttons.
 START_POINT = (40, 40)
 # What the page may hold beyond the clean page with an oversized archive.
@@ -104,8 +105,45 @@ def test_start_screens(browser, base, checks):
                      + (" (full width)" if phone and height >= width else
                         " (full height)" if phone else ""), f"{texts['canvas']}")
         if phone:
+            smallest, least, where = browser.evaluate(TEXT_LOOKS)
+            checks.check(smallest >= PHONE_TEXT_PX and least >= LEAST_CONTRAST,
+                         f"{name}: every text at least {PHONE_TEXT_PX} px, none in a dim grey",
+                         f"smallest {smallest} px, least contrast {least:.1f}:1 ({where})")
             tap_to_play(browser, name, checks)
     browser.emulate(800, 600)
+
+
+# Every text of the start screen that shows: its smallest font size in CSS
+# px and the least contrast of its colour against black (WCAG's ratio).
+TEXT_LOOKS = """(() => {
+  const luminance = (c) => {
+    const [r, g, b] = c.match(/[\\d.]+/g).slice(0, 3).map((v) => {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  let smallest = Infinity, least = Infinity, where = [];
+  for (const e of document.querySelectorAll('#overlay *, #fullscreen')) {
+    if (!e.childNodes.length || ![...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim()))
+      continue;
+    const r = e.getBoundingClientRect();
+    if (r.width === 0 || r.height === 0)
+      continue;
+    const style = getComputedStyle(e);
+    const size = parseFloat(style.fontSize);
+    const contrast = (luminance(style.color) + 0.05) / 0.05;
+    if (size < smallest || contrast < least)
+      where.push(`${e.id || e.tagName} ${size}px ${contrast.toFixed(1)}:1`);
+    smallest = Math.min(smallest, size);
+    least = Math.min(least, contrast);
+  }
+  return [smallest, least, where.slice(-3)];
+})()"""
+# The least font size on a phone, and the least contrast: well above WCAG's
+# 7:1 for small text, which a mid grey (#777 is 4.7:1) does not reach.
+PHONE_TEXT_PX = 14
+LEAST_CONTRAST = 10
 
 
 def tap_to_play(browser, name, checks):
@@ -132,18 +170,25 @@ def tap_to_play(browser, name, checks):
                  f"scroll, zoom, offset {moved}")
 
 
+# The sound switch: the music muted, the switch's name and whether it is
+# pressed.
+SOUND_STATE = ("[document.getElementById('music').muted, document.getElementById('sound').textContent.trim(),"
+               " document.getElementById('sound').getAttribute('aria-pressed')]")
+
+
 def test_sound_setting(browser, base, checks):
-    """The sound control mutes the audio element, and the page remembers it."""
+    """The sound switch mutes the audio element, and the page remembers it.
+    The switch keeps its name and shows its state (aria-pressed)."""
     print("the sound setting:")
     open_start_screen(browser, base + "index.html")
+    state = browser.evaluate(SOUND_STATE)
+    checks.check(state == [False, "Sound", "true"], "the sound switch: named Sound, pressed", f"{state}")
     browser.click(*center_of(browser, "sound"))
-    state = browser.evaluate("[document.getElementById('music').muted,"
-                             " document.getElementById('sound').textContent]")
-    checks.check(state == [True, "sound off"], "the sound control mutes the audio", f"{state}")
+    state = browser.evaluate(SOUND_STATE)
+    checks.check(state == [True, "Sound", "false"], "the sound switch mutes the audio", f"{state}")
     open_start_screen(browser, base + "index.html")
-    state = browser.evaluate("[document.getElementById('music').muted,"
-                             " document.getElementById('sound').textContent]")
-    checks.check(state == [True, "sound off"], "sound off is remembered over a reload", f"{state}")
+    state = browser.evaluate(SOUND_STATE)
+    checks.check(state == [True, "Sound", "false"], "sound off is remembered over a reload", f"{state}")
     browser.click(*START_POINT)
     try:
         playing = bool(browser.wait_for(PLAYING_MUSIC + " && document.getElementById('music').muted",
@@ -155,9 +200,37 @@ def test_sound_setting(browser, base, checks):
     browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
     browser.click(*center_of(browser, "sound"))
     open_start_screen(browser, base + "index.html")
-    state = browser.evaluate("[document.getElementById('music').muted,"
-                             " document.getElementById('sound').textContent]")
-    checks.check(state == [False, "sound on"], "sound on again, remembered", f"{state}")
+    state = browser.evaluate(SOUND_STATE)
+    checks.check(state == [False, "Sound", "true"], "sound on again, remembered", f"{state}")
+
+
+# The keys that start the demo after a switch was clicked: key, code, key code.
+START_KEYS = [(" ", "Space", 32), ("Enter", "Enter", 13)]
+
+
+def test_start_key_after_a_switch(browser, base, checks):
+    """A click on a switch leaves Space and Enter to start the demo: the
+    switch does not take them and flip back."""
+    print("the start keys after a click on a switch:")
+    for switch in ("sound", "scaling"):
+        for key, code, key_code in START_KEYS:
+            open_start_screen(browser, base + "index.html")
+            browser.click(*center_of(browser, switch))
+            before = browser.evaluate(f"document.getElementById('{switch}').getAttribute('aria-pressed')")
+            browser.press_key(key, code, key_code)
+            try:
+                browser.wait_for("window.pexavineState === 'playing'", 5, "the demo")
+            except TimeoutError:
+                pass
+            state, after = browser.evaluate(
+                f"[window.pexavineState, document.getElementById('{switch}').getAttribute('aria-pressed')]")
+            checks.check(state == "playing" and after == before,
+                         f"{code} after a click on {switch}: the demo starts, the switch stays",
+                         f"{state}, aria-pressed {before} then {after}")
+            if state == "playing":
+                browser.press_key("a", "KeyA", 65)
+                browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
+            browser.click(*center_of(browser, switch))
 
 
 # Viewport width, height, device pixel ratio, phone: whole-number scaling
@@ -174,6 +247,10 @@ def test_scaling_setting(browser, base, checks):
     print("whole-number scaling:")
     open_start_screen(browser, base + "index.html")
     browser.click(*center_of(browser, "scaling"))
+    state = browser.evaluate("[document.getElementById('scaling').textContent.trim(),"
+                             " document.getElementById('scaling').getAttribute('aria-pressed')]")
+    checks.check(state == ["Whole-number scaling", "true"], "the scaling switch: named, pressed when on",
+                 f"{state}")
     for width, height, ratio, phone in SCALING_CASES:
         browser.emulate(width, height, phone, ratio)
         open_start_screen(browser, base + "index.html")
@@ -213,6 +290,20 @@ def test_unserved(browser, site, checks):
     checks.check(state == "unserved" and "scripts/web" in text and "python3 -m http.server" in text
                  and "loading" not in text and progress == 0,
                  "says it must be served, and the command that serves it", f"{state}: {text!r}")
+    # At a phone's width: each command on one line, no fullscreen button.
+    browser.emulate(390, 844, True, 3)
+    browser.navigate("file://" + os.path.abspath(os.path.join(site, "index.html")))
+    try:
+        browser.wait_for("window.pexavineState === 'unserved'", 10, "the served-only message")
+    except TimeoutError:
+        pass
+    broken, fullscreen = browser.evaluate(
+        "[[...document.querySelectorAll('#prompt code')].filter((c) => c.getClientRects().length !== 1)"
+        ".map((c) => c.textContent), document.getElementById('fullscreen').getBoundingClientRect().width]")
+    checks.check(broken == [] and fullscreen == 0,
+                 "on a phone: every command on one line, no fullscreen button with nothing to play",
+                 f"broken across lines {broken}, fullscreen button {fullscreen} px wide")
+    browser.emulate(800, 600)
 
 
 def test_sync(browser, base, checks):
@@ -265,14 +356,15 @@ def visit_measuring_memory(base):
             except RuntimeError:
                 pass  # the page is between documents
             time.sleep(0.05)
-        state, progress, kept = browser.evaluate(
+        state, progress, kept, music = browser.evaluate(
             "[window.pexavineState, document.getElementById('progress-archive').textContent,"
-            " window.Module && Module.FS ? Module.FS.analyzePath('/pexavine.dat').exists : null]")
+            " window.Module && Module.FS ? Module.FS.analyzePath('/pexavine.dat').exists : null,"
+            " document.getElementById('progress-music').textContent]")
         if state == "start":
             browser.click(*START_POINT)
             browser.wait_for("window.pexavineFrameTime >= 400", 10, "a frame")
             state = browser.evaluate("window.pexavineState")
-        return peak - blank, state, progress, kept
+        return peak - blank, state, progress, kept, music
     finally:
         browser.close()
 
@@ -296,12 +388,12 @@ def test_oversized_archive(site, checks, rounds=4):
                 visits[how].append(visit_measuring_memory(base))
     least = {how: min(v[0] for v in visits[how]) for how in hows}
     clean = least[hows[0]]
-    _, state, _, kept = visits[hows[0]][-1]
+    _, state, _, kept, _ = visits[hows[0]][-1]
     checks.check(state == "playing" and kept is True, "the clean page keeps its archive and plays",
                  f"{state}, archive kept {kept}")
     for how in hows[1:]:
         peak = least[how]
-        _, state, progress, kept = visits[how][-1]
+        _, state, progress, kept, _ = visits[how][-1]
         print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, "
               f"the clean page {clean / MIB:.0f} MiB (least of {rounds} visits each, in turns; "
               f"all: {', '.join(f'{v[0] / MIB:.0f}' for v in visits[how])} against "
@@ -312,6 +404,78 @@ def test_oversized_archive(site, checks, rounds=4):
         checks.check(peak <= clean + OVERSIZED_ALLOWANCE,
                      f"{how}: no more than the clean page plus 16 MiB",
                      f"{peak / MIB:.0f} MiB against {clean / MIB:.0f} MiB")
+
+
+def test_oversized_music(site, checks, rounds=3):
+    """music.mp3 of 600 MB (the real one followed by zeros), with its length
+    and without, and an endless stream: the page leaves it out, plays
+    without sound and says so, and holds no more memory than the clean page
+    plus 16 MiB. Visited in turns, each judged by its least visit."""
+    print("music of 600 MB and endless:")
+    hows = ("the clean page", "600 MB, length announced", "600 MB, no length announced", "an endless stream")
+    with site_copy(site) as copy, contextlib.ExitStack() as servers:
+        os.truncate(os.path.join(copy, "music.mp3"), OVERSIZED_BYTES)
+        bases = [servers.enter_context(serve(site)),
+                 servers.enter_context(serve(copy)),
+                 servers.enter_context(serve(copy, unannounced_music=True)),
+                 servers.enter_context(serve(site, endless_music=True))]
+        visits = {how: [] for how in hows}
+        for _ in range(rounds):
+            for how, base in zip(hows, bases):
+                visits[how].append(visit_measuring_memory(base))
+    least = {how: min(v[0] for v in visits[how]) for how in hows}
+    clean = least[hows[0]]
+    _, state, _, _, music = visits[hows[0]][-1]
+    checks.check(state == "playing" and "music 100 %" in music, "the clean page takes its music and plays",
+                 f"{state}, {music!r}")
+    for how in hows[1:]:
+        peak = least[how]
+        _, state, _, _, music = visits[how][-1]
+        print(f"  {how}: the page adds {peak / MIB:.0f} MiB to the browser, the clean page "
+              f"{clean / MIB:.0f} MiB (least of {rounds} visits each, in turns; all: "
+              f"{', '.join(f'{v[0] / MIB:.0f}' for v in visits[how])} against "
+              f"{', '.join(f'{v[0] / MIB:.0f}' for v in visits[hows[0]])})")
+        checks.check(state == "playing" and "too large" in music and "without sound" in music,
+                     f"{how}: left out, the demo plays without sound and says so", f"{state}, {music!r}")
+        checks.check(peak <= clean + OVERSIZED_ALLOWANCE, f"{how}: no more than the clean page plus 16 MiB",
+                     f"{peak / MIB:.0f} MiB against {clean / MIB:.0f} MiB")
+
+
+def stored_bound(limit):
+    """The most bytes a run of `limit` unpacked bytes may be stored in."""
+    return limit + limit // 2 + 4096
+
+
+def largest_archive(run_dir):
+    """What the demo can read of an archive, worked out here on its own
+    terms: the 12-byte header; the directory (filter code and length word,
+    at most 64 KiB unpacked); each picture of data/pictures.txt (length
+    word, at most a screen-sized picture: 8-byte header, 768-byte palette,
+    240 x 320 indices); the tunnel table, as large as the real one; and the
+    8-byte trailer."""
+    with open(PICTURE_LIST) as listed:
+        pictures = [line for line in listed if line.split() and not line.startswith("#")]
+    table = os.path.getsize(os.path.join(run_dir, "data", "precalctube.dat"))
+    return (12 + 4 + 4 + stored_bound(64 * 1024) + len(pictures) * (4 + stored_bound(8 + 768 + 240 * 320))
+            + 4 + stored_bound(table) + 8)
+
+
+def test_archive_bound(site, run_dir, checks):
+    """An archive exactly as large as the demo can read is kept; one byte
+    more is left out; with its length announced and without."""
+    print("an archive at the bound and one byte past it:")
+    bound = largest_archive(run_dir)
+    with site_copy(site) as at, site_copy(site) as past, contextlib.ExitStack() as servers:
+        os.truncate(os.path.join(at, "pexavine.dat"), bound)
+        os.truncate(os.path.join(past, "pexavine.dat"), bound + 1)
+        for size, folder, keeps in ((bound, at, True), (bound + 1, past, False)):
+            for unannounced in (False, True):
+                base = servers.enter_context(serve(folder, unannounced_archive=unannounced))
+                _, state, progress, kept, _ = visit_measuring_memory(base)
+                how = "no length announced" if unannounced else "length announced"
+                checks.check(kept is keeps and ("too large" in progress) is not keeps,
+                             f"{size} bytes, {how}: " + ("kept" if keeps else "left out"),
+                             f"archive kept {kept}, {progress!r}")
 
 
 def startup_figures(site, rounds=3):

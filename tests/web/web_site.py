@@ -25,10 +25,12 @@ class Checks:
 
 
 @contextlib.contextmanager
-def serve(site, unannounced_archive=False):
+def serve(site, unannounced_archive=False, unannounced_music=False, endless_music=False):
     """Serves the folder on a free port; yields its address. With
-    unannounced_archive the archive goes out without a length."""
-    server = web_serve.make_server(site, 0, unannounced_archive)
+    unannounced_archive or unannounced_music that file goes out without a
+    length; with endless_music the music is an endless stream."""
+    unannounced = ((".dat",) if unannounced_archive else ()) + ((".mp3",) if unannounced_music else ())
+    server = web_serve.make_server(site, 0, unannounced, endless_music)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
         yield f"http://127.0.0.1:{server.server_address[1]}/"

@@ -14,9 +14,16 @@
                     behind a true size gives the native frames in no more
                     memory than a clean one; and the page as a visitor
                     meets it (page_test.py): the start screen at desktop and
-                    phone sizes, the sound and scaling settings, the page
-                    opened as a file, music against picture over a run, a
-                    600 MB archive, and the start-up figures
+                    phone sizes (on phones its text sizes and colours), the
+                    sound and scaling switches, the start keys after a click
+                    on one, the page opened as a file, music against picture
+                    over a run, a 600 MB archive, an archive at the bound and
+                    one byte past it, a 600 MB and an endless music.mp3, and
+                    the start-up figures
+  --only NAME,...   only these of the tests (golden, playing, start-screens,
+                    sound, start-keys, scaling, sync, unserved, damaged,
+                    zlib-bomb, oversized-archive, archive-bound,
+                    oversized-music, startup)
   --screenshot PNG  instead of the tests: a picture of the playing page
   --start-screenshots FOLDER
                     instead of the tests: the start screen on a desktop and
@@ -322,8 +329,13 @@ def main():
     parser.add_argument("--screenshot")
     parser.add_argument("--start-screenshots", metavar="FOLDER",
                         help="instead of the tests: pictures of the start screen")
+    parser.add_argument("--only", help="only these tests, separated by commas")
     args = parser.parse_args()
     args.native = os.path.abspath(args.native)
+    chosen = set(args.only.split(",")) if args.only else None
+
+    def wanted(name):
+        return chosen is None or name in chosen
 
     browser = Browser()
     checks = Checks()
@@ -335,21 +347,37 @@ def main():
             if args.start_screenshots:
                 page_test.start_screenshots(browser, base, args.start_screenshots)
                 return 0
-            if args.golden:
+            if args.golden and wanted("golden"):
                 test_golden(browser, base, args.golden, args.native, checks)
-            test_playing(browser, base, args.native, checks)
-            problems = browser.problems(base)
-            checks.check(not problems, "no console errors, nothing fetched from elsewhere",
-                         "; ".join(problems[:5]))
-            page_test.test_start_screens(browser, base, checks)
-            page_test.test_sound_setting(browser, base, checks)
-            page_test.test_scaling_setting(browser, base, checks)
-            page_test.test_sync(browser, base, checks)
-        page_test.test_unserved(browser, args.site, checks)
-        test_damaged_archive(browser, args.site, args.native, checks)
-        test_zlib_bomb(browser, args.site, args.native, checks)
-        page_test.test_oversized_archive(args.site, checks)
-        page_test.startup_figures(args.site)
+            if wanted("playing"):
+                test_playing(browser, base, args.native, checks)
+                problems = browser.problems(base)
+                checks.check(not problems, "no console errors, nothing fetched from elsewhere",
+                             "; ".join(problems[:5]))
+            if wanted("start-screens"):
+                page_test.test_start_screens(browser, base, checks)
+            if wanted("sound"):
+                page_test.test_sound_setting(browser, base, checks)
+            if wanted("start-keys"):
+                page_test.test_start_key_after_a_switch(browser, base, checks)
+            if wanted("scaling"):
+                page_test.test_scaling_setting(browser, base, checks)
+            if wanted("sync"):
+                page_test.test_sync(browser, base, checks)
+        if wanted("unserved"):
+            page_test.test_unserved(browser, args.site, checks)
+        if wanted("damaged"):
+            test_damaged_archive(browser, args.site, args.native, checks)
+        if wanted("zlib-bomb"):
+            test_zlib_bomb(browser, args.site, args.native, checks)
+        if wanted("oversized-archive"):
+            page_test.test_oversized_archive(args.site, checks)
+        if wanted("archive-bound"):
+            page_test.test_archive_bound(args.site, os.path.join(args.native, "run"), checks)
+        if wanted("oversized-music"):
+            page_test.test_oversized_music(args.site, checks)
+        if wanted("startup"):
+            page_test.startup_figures(args.site)
     finally:
         browser.close()
     print(f"web: {checks.passed} passed, {checks.failed} failed")

@@ -7,6 +7,7 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
 #include "tools/capture/default_output.h"
+#include "tools/capture/installed_run.h"
 #include "tools/capture/interrupt_cleanup.h"
 #include "tools/common/standard_streams.h"
 
@@ -25,9 +26,12 @@ int main(int argc, char **argv)
     case PARSE_RUN:
         break;
     }
-    // Black frames from a wrong directory would only waste the time of the
-    // run: stop after the one line, unless the caller wants them.
-    if (reportMissingRunDirectory("pexavine-capture") && !options.allowMissingAssets)
+    // Installed and started outside a run directory, the tool renders the
+    // installed demo. Black frames from a wrong directory would only waste
+    // the time of the run: stop after the one line, unless the caller wants
+    // them.
+    const std::string installed = installedRunDirectory();
+    if (installed.empty() && reportMissingRunDirectory("pexavine-capture") && !options.allowMissingAssets)
         return 1;
     std::string message;
     switch (chooseDefaultOutput(&options, &message)) {
@@ -37,6 +41,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "pexavine-capture: %s\n", message.c_str());
         break;
     case OUTPUT_NOWHERE:
+        fprintf(stderr, "pexavine-capture: %s\n", message.c_str());
+        return 1;
+    }
+    if (!installed.empty() && !enterInstalledRunDirectory(installed, &options, &message)) {
         fprintf(stderr, "pexavine-capture: %s\n", message.c_str());
         return 1;
     }
