@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/common/printable_name.h"
+
 namespace {
 
 bool writableDirectory(const char *dir)
@@ -27,11 +29,12 @@ DefaultOutputResult chooseDefaultOutput(CaptureOptions *options, std::string *me
         const char *dir = getenv(variable);
         if (writableDirectory(dir)) {
             options->out = std::string(dir) + (dir[strlen(dir) - 1] == '/' ? "" : "/") + options->out;
-            *message = "the working directory is not writable (" + reason + "); writing to " + options->out;
+            *message = "the working directory is not writable (" + reason + "); writing to " +
+                       printableName(options->out);
             return OUTPUT_MOVED;
         }
     }
-    *message = "cannot write " + options->out + " in the working directory (" + reason +
+    *message = "cannot write " + printableName(options->out) + " in the working directory (" + reason +
                ") nor in $XDG_VIDEOS_DIR or $HOME; pass --out PATH";
     return OUTPUT_NOWHERE;
 }
