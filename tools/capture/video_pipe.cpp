@@ -56,6 +56,10 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
     char musicStart[32];
     snprintf(musicStart, sizeof musicStart, "%u.%03u", fromMs / 1000, fromMs % 1000);
 
+    // A file gets its index at the front for quick starts, which ffmpeg
+    // writes by seeking back; a pipe cannot be sought in, so it gets the
+    // index in pieces along the video instead.
+    const char *movieLayout = lseek(outputFd, 0, SEEK_CUR) >= 0 ? "+faststart" : "frag_keyframe+empty_moov";
     // -y: the output is the empty temporary this process has just made.
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
@@ -70,7 +74,7 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
     const std::string scale = "scale=" + std::to_string(240 * VIDEO_SCALE) + ":" +
                               std::to_string(320 * VIDEO_SCALE) + ":flags=neighbor";
     args.insert(args.end(), {"-vf", scale, "-c:v", "libx264", "-preset", VIDEO_PRESET, "-crf", "20",
-                             "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4",
+                             "-pix_fmt", "yuv420p", "-movflags", movieLayout, "-f", "mp4",
                              outputName});
     std::vector<char *> argv;
     for (std::string &arg : args)
