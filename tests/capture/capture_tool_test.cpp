@@ -92,6 +92,7 @@ TEST(CaptureProgress, SaysFramesPerCentAndTimeLeftAtThePaceSoFar)
         {1200, 5001, 10, "pexavine-capture: 1200/5001 frames, 23%, 0:32 left"},
         {2500, 5000, 61, "pexavine-capture: 2500/5000 frames, 50%, 1:01 left"},
         {4999, 5000, 100, "pexavine-capture: 4999/5000 frames, 99%, 0:00 left"},
+        {5000, 5000, 100, "pexavine-capture: 5000/5000 frames, 100%, 0:00 left"},
         {0, 10, 3, "pexavine-capture: 0/10 frames, 0%, 0:00 left"},
         {10, 4294967296ull, 1, "pexavine-capture: 10/4294967296 frames, 0%, 7158278:49 left"},
     };
