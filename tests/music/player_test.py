@@ -347,13 +347,13 @@ def case_real_player(options, root):
         demo = Demo(options, display, setting, "/usr/bin:/bin", home=home)
         demo.wait_for_frames()
         time.sleep(1.0)
+        check(demo.player_pid() is not None, "the demo started no player")
         display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        # A player that ended in failure (status 1 for arguments it refused)
+        # makes the music child print its one line: the demo's output must
+        # stay empty. The child itself is reaped by the demo, so its status
+        # is not seen here.
         check_clean_end(demo, demo.finish(20))
-        pid = demo.player_pid()
-        if check(pid is not None, "the demo started no player"):
-            status = reap(pid)
-            check(status is not None and (os.WIFSIGNALED(status) or os.WEXITSTATUS(status) == 0),
-                  "the real player failed (wait status %r)" % status)
     finally:
         display.close()
 

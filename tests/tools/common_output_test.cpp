@@ -412,6 +412,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PendingFileStream,
                          testing::Values(StreamKind::devNull, StreamKind::linkToDevNull, StreamKind::fifo,
                                          StreamKind::linkToFifo, StreamKind::ownDescriptor));
 
+// /dev/stdout given to a tool whose output the shell sent to a file
+// (">> log"): the bytes are added to that file, and the link stays.
+TEST_F(PendingFileTest, StandardOutputThatIsAFileIsAddedTo)
+{
+    const fs::path log = dir / "log";
+    Write(log, "before ");
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const fs::path link = dir / "stdout";
+    fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
+    std::string error;
+    EXPECT_TRUE(replaceFileWith(link.string(), "after", 5, &error)) << error;
+    close(fd);
+    EXPECT_EQ(Read(log), "before after");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Names() == "log stdout " || Names() == "stdout log ", true) << Names();
+}
+
 TEST_F(PendingFileTest, ASocketAtTheNameIsRefused)
 {
     const fs::path final = dir / "socket";

@@ -81,7 +81,8 @@ Standing standingAt(int directoryFd, const std::string &name, struct stat *info,
         if (linksToOwnDescriptor(directoryFd, name))
             return Standing::stream;
         struct stat target;
-        if (fstatat(directoryFd, name.c_str(), &target, 0) == 0 && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)))
+        const bool followed = fstatat(directoryFd, name.c_str(), &target, 0) == 0;
+        if (followed && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)))
             return Standing::stream;
         return Standing::absent;
     }
@@ -107,8 +108,9 @@ bool openStream(int directoryFd, const std::string &name, PendingFile *file)
         errno = EINVAL;
         return false;
     }
-    // A file given as standard output is written from its start, whole.
-    if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    // A file given as standard output ("> file" or ">> file") is added to
+    // at its end, as the shell would have the process write it.
+    if (S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, O_APPEND) != 0) {
         const int reason = errno;
         close(fd);
         errno = reason;
