@@ -6,6 +6,7 @@
 #include "archive/zep_archive.h"
 #include "archive/zep_regular_file.h"
 #include "assets/asset_archive.h"
+#include "assets/asset_problems.h"
 
 namespace {
 
@@ -107,6 +108,11 @@ DrawablePicture loadDrawablePicture(const char *path, ZEPArchive *archive, int32
     DrawablePicture picture = blackStandIn();
     IndexedImage *image = loadIndexedImage(path, archive);
     if (pixelCount > BLACK_STAND_IN_PIXELS || !hasIndexedPixels(image, pixelCount)) {
+        if (reportingAssetProblems())
+            reportAssetProblem(path, !image ? assetReadProblem(path, archive, LARGEST_PICTURE_BYTES, HEADER_BYTES)
+                                     : image->bitsPerPixel != 8 ? "not an 8-bit picture with a palette"
+                                     : "too short: " + std::to_string(indexedPixelCount(image)) +
+                                           " pixels, fewer than the " + std::to_string(pixelCount) + " drawn");
         deleteIndexedImage(image);
         return picture;
     }

@@ -1,7 +1,9 @@
 #include "demo/run_directory.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +50,13 @@ std::string runDirectoryNear(const std::string &program)
 
 std::string missingRunDirectoryMessage(const char *program)
 {
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd) || isRunDirectory(cwd))
+    // A working directory that cannot be named (deleted, or deeper than
+    // PATH_MAX) is still looked into; only its name is unknown.
+    if (isRunDirectory("."))
         return "";
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        snprintf(cwd, sizeof cwd, "the working directory (its name is unknown: %s)", strerror(errno));
     const std::string self = programPath();
     const std::string runDir = runDirectoryNear(self);
     if (!runDir.empty())

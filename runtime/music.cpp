@@ -140,24 +140,63 @@ void watchPlayer(pid_t demo)
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
+// The music child is reaped as soon as it ends (its player done or
+// failed), so it does not stay a zombie for the rest of the demo.
+void reapMusicChild(int)
+{
+    const int savedErrno = errno;
+    const pid_t pid = musicPid;
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+        musicPid = 0;
+    errno = savedErrno;
+}
+
 } // namespace
 
 void startMusic()
 {
+    struct sigaction reaping = {};
+    reaping.sa_handler = reapMusicChild;
+    reaping.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&reaping.sa_mask);
+    sigaction(SIGCHLD, &reaping, nullptr);
+
     const pid_t demo = getpid();
+    // The child's pid is set before a SIGCHLD for it can be handled.
+    sigset_t childSignals, previous;
+    sigemptyset(&childSignals);
+    sigaddset(&childSignals, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &childSignals, &previous);
     const pid_t pid = fork();
+    if (pid != 0)
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (pid < 0)
         return; // no child: the demo plays in silence
     if (pid > 0) {
         musicPid = pid;
+        reapMusicChild(SIGCHLD); // in case it ended before the handler could see its pid
         return;
     }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    signal(SIGCHLD, SIG_DFL);
     // Never back into the demo: the watcher ends with _exit.
     watchPlayer(demo);
 }
 
 void stopMusic()
 {
-    if (musicPid > 0)
-        kill(musicPid, SIGKILL);
+    // The reaper stays out while the child is killed and waited for, so the
+    // pid cannot be reused in between.
+    sigset_t childSignals, previous;
+    sigemptyset(&childSignals);
+    sigaddset(&childSignals, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &childSignals, &previous);
+    const pid_t pid = musicPid;
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        musicPid = 0;
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

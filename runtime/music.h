@@ -3,7 +3,8 @@
 
 #include <sys/types.h>
 
-// Process id of the music child; 0 when none was started.
+// Process id of the music child; 0 when none was started or once it has
+// ended and been reaped (a SIGCHLD handler of the music's own does that).
 extern pid_t musicPid;
 
 // Starts "mpg123" on "music.mp3" in a child process and returns at once.
@@ -12,6 +13,6 @@ extern pid_t musicPid;
 // the player's and its libraries' many.
 void startMusic();
 
-// Kills the music child, and with it the player, if one was started. There
-// is no wait.
+// Kills the music child, and with it the player, if one was started and
+// still runs, and reaps it.
 void stopMusic();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "assets/asset_problems.h"
 #include "assets/indexed_image.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
@@ -36,8 +37,14 @@ uint32_t tearStartTime;   // demo time of the first torn frame
 DrawablePicture loadSizedPicture(const char *path, int32_t width, int32_t height)
 {
     DrawablePicture loaded = loadDrawablePicture(path, archive, width * height);
-    if (loaded.image && (loaded.image->width != width || loaded.image->height != height))
+    if (loaded.image && (loaded.image->width != width || loaded.image->height != height)) {
+        if (reportingAssetProblems())
+            reportAssetProblem(path, std::to_string(loaded.image->width) + " x " +
+                                         std::to_string(loaded.image->height) +
+                                         " pixels, not the " + std::to_string(width) + " x " +
+                                         std::to_string(height) + " it needs");
         releaseDrawablePicture(&loaded);
+    }
     return loaded;
 }
 

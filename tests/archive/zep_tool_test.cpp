@@ -207,6 +207,58 @@ TEST_F(ZepTool, RefusesNamesThatLeaveTheDirectory)
     EXPECT_EQ(ReadBytes(dir.at("target/fine/inside")), "x");
 }
 
+// Names extract refuses while it goes on with the others: those that name
+// a directory, and the archive being read (by its own name, or a hard link
+// to it). Each is one line; the archive stays whole, so the entries after
+// the refused one are still extracted.
+struct RefusedEntry {
+    const char *label;
+    const char *name;      // the entry between "first" and "last"
+    const char *into;      // extract -C this, below the scratch directory
+    const char *plant;     // shell commands run in the scratch directory first
+    const char *reason;
+};
+
+void PrintTo(const RefusedEntry &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+class ZepRefusedEntries : public ZepTool, public testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(ZepRefusedEntries, AreOneLineAndTheRestIsExtracted)
+{
+    const RefusedEntry &c = GetParam();
+    ZEPWriter writer;
+    ASSERT_EQ(writer.Add("first", reinterpret_cast<const unsigned char *>("1"), 1, 0), 1);
+    ASSERT_EQ(writer.Add(c.name, reinterpret_cast<const unsigned char *>("evil"), 4, 0), 1);
+    ASSERT_EQ(writer.Add("last", reinterpret_cast<const unsigned char *>("2"), 1, 0), 1);
+    ASSERT_EQ(writer.WriteFile(dir.at("self.zep").c_str()), 1);
+    const std::string before = ReadBytes(dir.at("self.zep"));
+    Shell("cd '" + dir.path.string() + "' && mkdir -p out && " + c.plant);
+
+    RunResult result = Zep(std::string("extract self.zep -C ") + c.into);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(Rows(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(std::string("refusing '") + c.name + "'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(dir.at("self.zep")), before);
+    EXPECT_EQ(ReadBytes(dir.at(std::string(c.into) + "/first")), "1");
+    EXPECT_EQ(ReadBytes(dir.at(std::string(c.into) + "/last")), "2");
+    EXPECT_EQ(ShellOutput("cd '" + dir.path.string() + "' && find . -name '.*.tmp' | wc -l"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZepRefusedEntries,
+    testing::Values(RefusedEntry{"dot", ".", "out", "true", "names a directory"},
+                    RefusedEntry{"dot below a folder", "a/.", "out", "true", "names a directory"},
+                    RefusedEntry{"dot dot below a folder", "a/..", "out", "true", "names a directory"},
+                    RefusedEntry{"the archive's own name", "self.zep", ".", "true", "the archive being read"},
+                    RefusedEntry{"a hard link to the archive", "twin.zep", "out", "ln self.zep out/twin.zep",
+                                 "the archive being read"},
+                    RefusedEntry{"a fifo at the name", "pipe", "out", "mkfifo out/pipe", "not a regular file"}),
+    [](const testing::TestParamInfo<RefusedEntry> &info) { return CaseName(info.param.label); });
+
 // Links already in the target directory, planted where names of the archive
 // lead, at every depth. None is written through: a symbolic link on the way
 // is refused; at the name itself a link of either kind, like a plain file,

@@ -9,6 +9,10 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+
+#include "archive/zep_archive.h"
+#include "archive/zep_writer.h"
 #include "tests/capture/tool_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_surface.h"
@@ -89,6 +93,7 @@ TEST(CaptureProgress, SaysFramesPerCentAndTimeLeftAtThePaceSoFar)
         {1200, 5001, 10, "pexavine-capture: 1200/5001 frames, 23%, 0:32 left"},
         {2500, 5000, 61, "pexavine-capture: 2500/5000 frames, 50%, 1:01 left"},
         {4999, 5000, 100, "pexavine-capture: 4999/5000 frames, 99%, 0:00 left"},
+        {5000, 5000, 100, "pexavine-capture: 5000/5000 frames, 100%, 0:00 left"},
         {0, 10, 3, "pexavine-capture: 0/10 frames, 0%, 0:00 left"},
         {10, 4294967296ull, 1, "pexavine-capture: 10/4294967296 frames, 0%, 7158278:49 left"},
     };
@@ -281,9 +286,147 @@ TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnceAndStops)
     ASSERT_EQ(symlink(RUN_DIR "/pexavine.dat", (onlyArchive + "/pexavine.dat").c_str()), 0);
     for (const std::string &dir : {std::string(RUN_DIR), onlyData, onlyArchive}) {
         const ToolResult result = runCaptureTool(oneFrame, dir);
-        EXPECT_EQ(result.status, 0) << result.errors;
+        // An empty data/ is a run directory without pictures: each is named
+        // as missing (MissingAssetsAreNamedAndStopTheRun).
+        EXPECT_EQ(result.status, dir == onlyData ? 1 : 0) << result.errors;
         EXPECT_EQ(warnings(result), 0u) << dir << ": " << result.errors;
     }
+
+    // A working directory that cannot be named (here: deleted while the
+    // shell stood in it) is no run directory either.
+    const std::string gone = scratch + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    const std::string command = "cd '" + gone + "' && rmdir '" + gone + "' && exec '" CAPTURE_TOOL
+                                "' --to 0 --format none 2>'" + scratch + "/gone.err'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string said = readFile(scratch + "/gone.err");
+    EXPECT_NE(said.find("found neither"), std::string::npos) << said;
+    EXPECT_NE(said.find("its name is unknown"), std::string::npos) << said;
+}
+
+// Every picture or table the demo could not load is named on a line of its
+// own with the reason, and the run stops with status 1 before a frame is
+// written; --allow-missing-assets renders black in their place, after the
+// same lines. Each case starts from a copy of the loose files.
+struct MissingAssetCase {
+    const char *label;
+    const char *prepare;   // shell commands in a fresh directory; RUN is the build's run directory
+    std::vector<const char *> lines;  // each must be said
+    size_t count;          // lines naming an asset
+};
+
+std::string archiveWithADirectoryPast64KiB(const std::string &path);
+
+TEST_F(CaptureTool, MissingAssetsAreNamedAndStopTheRun)
+{
+    const MissingAssetCase cases[] = {
+        {"a picture missing", "cp -r \"$RUN/data\" . && rm data/krid4.raw",
+         {"cannot load data/krid4.raw: missing"}, 1},
+        {"a picture as a FIFO", "cp -r \"$RUN/data\" . && rm data/tub2.raw && mkfifo data/tub2.raw",
+         {"cannot load data/tub2.raw: not a regular file"}, 1},
+        {"a picture as a directory", "cp -r \"$RUN/data\" . && rm data/endlogo.raw && mkdir data/endlogo.raw",
+         {"cannot load data/endlogo.raw: not a regular file"}, 1},
+        {"a picture over the limit", "cp -r \"$RUN/data\" . && head -c 77577 /dev/zero >data/relukka.raw",
+         {"cannot load data/relukka.raw: over the limit"}, 1},
+        {"a picture of the wrong size", "cp -r \"$RUN/data\" . && cp data/endlogo.raw data/lenscirc.raw",
+         {"cannot load data/lenscirc.raw: 240 x 320 pixels, not the 128 x 128"}, 1},
+        {"the tunnel table cut short",
+         "cp -r \"$RUN/data\" . && head -c 1000 \"$RUN/data/precalctube.dat\" >data/precalctube.dat",
+         {"cannot load data/precalctube.dat: too short"}, 1},
+        {"an empty data folder", "mkdir data",
+         {"cannot load data/krid4.raw: missing", "cannot load data/precalctube.dat: missing"}, 8},
+        {"an empty archive", "touch pexavine.dat",
+         {"cannot load pexavine.dat: empty", "cannot load data/botto1.raw: missing"}, 9},
+        {"an archive whose directory passes 64 KiB", "ARCHIVE",
+         {"cannot load pexavine.dat: over the limit", "cannot load data/lentfire.raw: missing"}, 9},
+        {"a picture missing from the archive", "ZEP",
+         {"cannot load data/endlogo.raw: missing from pexavine.dat"}, 1},
+    };
+    for (const MissingAssetCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dir = makeTempDirectory();
+        ASSERT_FALSE(dir.empty());
+        const std::string prepare = std::string(c.prepare);
+        if (prepare == "ARCHIVE") {
+            ASSERT_EQ(archiveWithADirectoryPast64KiB(dir + "/pexavine.dat"), "");
+        } else if (prepare == "ZEP") {
+            ZEPArchive *full = ZEPArchive::Open(RUN_DIR "/pexavine.dat", 0);
+            ASSERT_NE(full, nullptr);
+            ZEPWriter writer;
+            ZEPResourceInfo info;
+            for (int32_t i = 0; full->ResourceAt(i, &info); ++i) {
+                if (strcmp(info.name, "data/endlogo.raw") == 0)
+                    continue;
+                int32_t size = 0;
+                unsigned char *bytes = full->ReadResource(info.name, &size);
+                ASSERT_NE(bytes, nullptr);
+                ASSERT_EQ(writer.Add(info.name, bytes, size, 0), 1);
+                delete[] bytes;
+            }
+            delete full;
+            ASSERT_EQ(writer.WriteFile((dir + "/pexavine.dat").c_str()), 1);
+        } else {
+            const std::string command = "cd '" + dir + "' && RUN='" RUN_DIR "' && " + prepare;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        const ToolResult stopped = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames"}, dir);
+        EXPECT_EQ(stopped.status, 1) << stopped.errors;
+        EXPECT_EQ(stopped.output, "");
+        for (const char *line : c.lines)
+            EXPECT_NE(stopped.errors.find(std::string("pexavine-capture: ") + line), std::string::npos)
+                << stopped.errors;
+        size_t named = 0, lines = 0;
+        std::istringstream said(stopped.errors);
+        for (std::string line; std::getline(said, line); lines++) {
+            EXPECT_EQ(line.compare(0, 18, "pexavine-capture: "), 0) << line;
+            named += line.find(": cannot load ") != std::string::npos;
+        }
+        EXPECT_EQ(named, c.count) << stopped.errors;
+        EXPECT_EQ(lines, c.count + 1) << stopped.errors;
+        EXPECT_NE(stopped.errors.find("--allow-missing-assets"), std::string::npos) << stopped.errors;
+        struct stat info;
+        EXPECT_NE(stat((dir + "/frames/000000.png").c_str(), &info), 0) << "a frame was written";
+
+        const ToolResult allowed = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames",
+                                                   "--allow-missing-assets"}, dir);
+        EXPECT_EQ(allowed.status, 0) << allowed.errors;
+        for (const char *line : c.lines)
+            EXPECT_NE(allowed.errors.find(line), std::string::npos) << allowed.errors;
+        EXPECT_EQ(stat((dir + "/frames/000000.png").c_str(), &info), 0) << allowed.errors;
+        removeTree(dir);
+    }
+    // The build's own run directory loads everything: not a line about it.
+    const ToolResult whole = runCaptureTool({"--to", "0", "--format", "none"}, RUN_DIR);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.errors.find("cannot load"), std::string::npos) << whole.errors;
+}
+
+// The build's archive with a name added so long, many times over, that its
+// directory passes the demo's 64 KiB while every picture is still in it;
+// "" when made, else why not.
+std::string archiveWithADirectoryPast64KiB(const std::string &path)
+{
+    ZEPArchive *full = ZEPArchive::Open(RUN_DIR "/pexavine.dat", 0);
+    if (!full)
+        return "cannot open the build's archive";
+    ZEPWriter writer;
+    ZEPResourceInfo info;
+    for (int32_t i = 0; full->ResourceAt(i, &info); ++i) {
+        int32_t size = 0;
+        unsigned char *bytes = full->ReadResource(info.name, &size);
+        if (!bytes || !writer.Add(info.name, bytes, size, 0))
+            return "cannot copy a resource";
+        delete[] bytes;
+    }
+    delete full;
+    const unsigned char byte = 0;
+    for (int i = 0; i < 300; i++) {
+        const std::string name = "padding/" + std::string(240, 'p') + std::to_string(i);
+        if (!writer.Add(name.c_str(), &byte, 1, 0))
+            return "cannot add padding";
+    }
+    return writer.WriteFile(path.c_str()) ? "" : "cannot write the archive";
 }
 
 TEST_F(CaptureTool, HelpTellsThatLateStartsChangeFrames)

@@ -12,9 +12,12 @@ import os
 import pty
 import re
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import check, failures  # noqa: E402
@@ -327,7 +330,103 @@ def progress_on_a_terminal(tool, scratch):
     check(os.WEXITSTATUS(status) == 0, "progress run failed: %r" % text[-300:])
     updates = re.findall(r"\r(pexavine-capture: \d+/1001 frames, \d+%, \d+:\d\d left)", text)
     check(updates, "no progress rewritten in place: %r" % text[:300])
+    check(updates and updates[-1].startswith("pexavine-capture: 1001/1001 frames, 100%, 0:00 left"),
+          "the progress does not end at 100%%: %r" % updates[-1:])
     check(text.count("\n") == 2, "more than the progress and the summary lines: %r" % text[-300:])
+
+
+def ffmpegs_in(directory):
+    """Pids of ffmpeg processes working in `directory`, zombies aside."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)
+            if "(ffmpeg" not in fields[0] or fields[1].split()[0] == "Z":
+                continue
+            if os.path.realpath(os.readlink("/proc/%s/cwd" % entry)) == os.path.realpath(directory):
+                found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def music_that_is_not_a_file(tool, scratch):
+    """music.mp3 as a FIFO, a device, a directory or a socket counts as
+    missing: the video is made without sound, one line says why, and no
+    ffmpeg is left waiting on it."""
+    if not HAVE_FFMPEG:
+        print("SKIP music that is not a file: no ffmpeg")
+        return
+    run = os.path.join(scratch, "music-run")
+    os.makedirs(run)
+    shutil.copy(os.path.join(tool.run_dir, "pexavine.dat"), run)
+    music = os.path.join(run, "music.mp3")
+
+    def make_socket():
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(music)
+        return listener
+
+    kinds = [("fifo", lambda: os.mkfifo(music)), ("device", lambda: os.symlink("/dev/zero", music)),
+             ("directory", lambda: os.makedirs(music)), ("socket", make_socket)]
+    for kind, make in kinds:
+        held = make()
+        video = os.path.join(scratch, "music-%s.mp4" % kind)
+        try:
+            result = tool.run(["--from", "13000", "--to", "13400", "--format", "mp4", "--out", video], cwd=run)
+        except subprocess.TimeoutExpired:
+            check(False, "music.mp3 as a %s: the tool hung" % kind)
+            continue
+        finally:
+            if held:
+                held.close()
+        lines = [line for line in result.stderr.splitlines() if "music.mp3" in line]
+        check(result.returncode == 0, "music.mp3 as a %s: status %d, %s" % (kind, result.returncode, result.stderr))
+        check(len(lines) == 1 and "no sound" in lines[0], "music.mp3 as a %s: said %r" % (kind, result.stderr))
+        streams = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
+                                  video], capture_output=True, text=True).stdout.split()
+        check(streams == ["video"], "music.mp3 as a %s: the video holds %s" % (kind, streams))
+        check(not ffmpegs_in(run), "music.mp3 as a %s: ffmpeg left running" % kind)
+        if os.path.isdir(music) and not os.path.islink(music):
+            os.rmdir(music)
+        else:
+            os.unlink(music)
+
+
+def ffmpeg_ends_with_the_tool(tool, scratch):
+    """SIGTERM, SIGINT and SIGKILL of the capture during a video end its
+    ffmpeg too, and leave no temporary beside the video."""
+    if not HAVE_FFMPEG:
+        print("SKIP ffmpeg ends with the tool: no ffmpeg")
+        return
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGKILL):
+        out = os.path.join(scratch, "signalled-%d" % number)
+        os.makedirs(out)
+        process = tool.start(["--format", "mp4", "--out", os.path.join(out, "video.mp4")])
+        deadline = time.monotonic() + 30
+        children = []
+        while not children and time.monotonic() < deadline and process.poll() is None:
+            time.sleep(0.1)
+            children = ffmpegs_in(tool.run_dir)
+        if not check(children, "signal %d: no ffmpeg was seen running" % number):
+            process.kill()
+            process.communicate()
+            continue
+        time.sleep(0.5)
+        process.send_signal(number)
+        process.communicate(timeout=60)
+        deadline = time.monotonic() + 10
+        while ffmpegs_in(tool.run_dir) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        left = ffmpegs_in(tool.run_dir)
+        check(not left, "signal %d: ffmpeg %s outlived the tool" % (number, left))
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        if number != signal.SIGKILL:
+            check(os.listdir(out) == [], "signal %d: left %s" % (number, os.listdir(out)))
 
 
 def main():
@@ -342,6 +441,8 @@ def main():
         option_edges(tool, scratch)
         unwritable_run_directory(tool, scratch)
         progress_on_a_terminal(tool, scratch)
+        music_that_is_not_a_file(tool, scratch)
+        ffmpeg_ends_with_the_tool(tool, scratch)
     print("%d failures" % len(failures) if failures else "ok")
     return 1 if failures else 0
 

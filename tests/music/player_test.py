@@ -6,7 +6,8 @@ the real player. A small preloaded library (trace_calls.c) notes the order
 of the demo's forks, asset opens, clock reads and frames.
 
 usage: player_test.py CASE DEMO TRACE_LIBRARY RUN_DIR
-CASE: key, quit, killed, timeline, real-player, no-sound"""
+CASE: key, quit, killed, timeline, real-player, no-sound, interrupted,
+player-ends"""
 
 import array
 import ctypes
@@ -34,7 +35,7 @@ class Setting:
     """A working directory with an empty "data/" (the demo plays black scenes),
     a folder with the stand-in player and the trace file."""
 
-    def __init__(self, root, name):
+    def __init__(self, root, name, stand_in_script=STAND_IN):
         self.work = os.path.join(root, name, "work")
         self.bin = os.path.join(root, name, "bin")
         self.calls = os.path.join(root, name, "calls")
@@ -46,7 +47,7 @@ class Setting:
         os.makedirs(os.path.join(self.work, "data"))
         stand_in = os.path.join(self.bin, "mpg123")
         with open(stand_in, "w") as f:
-            f.write(STAND_IN.replace("CALLS", self.calls))
+            f.write(stand_in_script.replace("CALLS", self.calls))
         os.chmod(stand_in, 0o755)
 
     def player_calls(self):
@@ -65,7 +66,7 @@ class Setting:
 
 
 class Demo:
-    def __init__(self, options, display, setting, path, home=None):
+    def __init__(self, options, display, setting, path, home=None, own_group=False):
         extra = {"PATH": path, "LD_PRELOAD": options.trace_library,
                  "PEXAVINE_TRACE": setting.trace}
         if home:
@@ -78,7 +79,7 @@ class Demo:
         with open(self.output_path, "wb") as output:
             self.process = subprocess.Popen([options.demo], cwd=setting.work,
                                             env=display.env(extra), stdout=output,
-                                            stderr=subprocess.STDOUT)
+                                            stderr=subprocess.STDOUT, start_new_session=own_group)
         self.output = b""
 
     def wait_for_frames(self, timeout=30.0):
@@ -346,13 +347,13 @@ def case_real_player(options, root):
         demo = Demo(options, display, setting, "/usr/bin:/bin", home=home)
         demo.wait_for_frames()
         time.sleep(1.0)
+        check(demo.player_pid() is not None, "the demo started no player")
         display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        # A player that ended in failure (status 1 for arguments it refused)
+        # makes the music child print its one line: the demo's output must
+        # stay empty. The child itself is reaped by the demo, so its status
+        # is not seen here.
         check_clean_end(demo, demo.finish(20))
-        pid = demo.player_pid()
-        if check(pid is not None, "the demo started no player"):
-            status = reap(pid)
-            check(status is not None and (os.WIFSIGNALED(status) or os.WEXITSTATUS(status) == 0),
-                  "the real player failed (wait status %r)" % status)
     finally:
         display.close()
 
@@ -416,8 +417,67 @@ def case_no_sound(options, root):
         display.close()
 
 
+def case_interrupted(options, root):
+    """Ctrl-C at a terminal reaches the whole process group: the demo, its
+    music child and the player. The player ended by it has not failed, so
+    the demo says nothing about sound."""
+    display = Display()
+    try:
+        setting = Setting(root, "interrupted")
+        demo = Demo(options, display, setting, setting.bin + ":" + os.environ["PATH"], own_group=True)
+        demo.wait_for_frames()
+        calls = setting.player_calls()
+        # The music's processes first, so the demo's own quick end cannot
+        # hide what they say; then the whole group, as a terminal sends it.
+        child = demo.player_pid()
+        for pid in [child] + [call["pid"] for call in calls]:
+            if pid:
+                os.kill(pid, signal.SIGINT)
+        time.sleep(1.0)
+        os.killpg(demo.process.pid, signal.SIGINT)
+        demo.finish(20)
+        check(b"sound" not in demo.output and b"mpg123" not in demo.output,
+              "after Ctrl-C the demo printed %r" % demo.output[:300])
+        if check(len(calls) == 1, "the player was started %d times" % len(calls)):
+            deadline = time.monotonic() + 5
+            while process_state(calls[0]["pid"]) not in (None, "Z") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            check(process_state(calls[0]["pid"]) in (None, "Z"), "the player still runs after Ctrl-C")
+    finally:
+        display.close()
+
+
+# A player that is done at once, as a short or broken music file makes it.
+QUICK_STAND_IN = """#!/bin/sh
+{ echo "$$"; pwd -P; printf '%s\\n' "$@"; } > CALLS/call.$$
+exit 0
+"""
+
+
+def case_player_ends(options, root):
+    """Once the player has ended by itself, its music child is reaped: it
+    does not stay a zombie for the rest of the demo."""
+    display = Display()
+    try:
+        setting = Setting(root, "player-ends", QUICK_STAND_IN)
+        demo = Demo(options, display, setting, setting.bin + ":" + os.environ["PATH"])
+        demo.wait_for_frames()
+        time.sleep(1.0)
+        child = demo.player_pid()
+        if check(child is not None, "the demo started no music child"):
+            check(len(setting.player_calls()) == 1, "the player did not run")
+            state = process_state(child)
+            check(state is None, "the music child is still there (state %s) after its player ended" % state)
+        check(demo.process.poll() is None, "the demo ended with its player")
+        display.run(["xdotool", "mousemove", "120", "160", "key", "space"])
+        check_clean_end(demo, demo.finish(20))
+    finally:
+        display.close()
+
+
 CASES = {"key": case_key, "quit": case_quit, "killed": case_killed, "timeline": case_timeline,
-         "real-player": case_real_player, "no-sound": case_no_sound}
+         "real-player": case_real_player, "no-sound": case_no_sound, "interrupted": case_interrupted,
+         "player-ends": case_player_ends}
 
 
 class Options:

@@ -7,11 +7,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "assets/asset_problems.h"
 #include "demo/schedule.h"
 #include "runtime/screen_surface.h"
 #include "runtime/state.h"
 #include "tools/capture/frame_output.h"
 #include "tools/capture/progress.h"
+#include "tools/common/printable_name.h"
 
 namespace {
 
@@ -28,11 +30,22 @@ double rate(uint64_t frames, double seconds)
     return seconds > 0 ? frames / seconds : 0;
 }
 
+// Each asset the start-up could not load is named on its own line; the
+// count decides, at the first frame, whether black may stand in for them.
+unsigned assetProblems = 0;
+
+void printAssetProblem(const char *name, const char *reason)
+{
+    assetProblems++;
+    fprintf(stderr, "pexavine-capture: cannot load %s: %s\n", printableName(name).c_str(), reason);
+}
+
 // What the capture's frame callback needs between frames.
 struct CaptureRun {
     FrameOutput *output;
     std::string *error;
     uint32_t every;
+    bool allowMissingAssets;
     Progress progress;
     Clock::time_point start; // just before the first frame
     uint64_t done = 0;
@@ -45,10 +58,17 @@ struct CaptureRun {
 bool captureFrame(const ScheduledFrame &frame, void *context)
 {
     CaptureRun *run = static_cast<CaptureRun *>(context);
+    if (frame.index == 0 && assetProblems > 0 && !run->allowMissingAssets) {
+        *run->error = std::to_string(assetProblems) + (assetProblems == 1 ? " asset" : " assets") +
+                      " could not be loaded, so frames would be black where they are drawn; "
+                      "--allow-missing-assets renders them anyway";
+        return false;
+    }
     if (frame.index == 0) {
         // The run's time counts from its first frame, after the start-up.
         run->start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(frame.renderSeconds));
+        restartProgressClock(&run->progress, run->start);
     }
     run->renderSeconds += frame.renderSeconds;
     if ((frame.index % run->every == 0 || frame.last) &&
@@ -83,10 +103,14 @@ int runCapture(const CaptureOptions &options)
     run.output = output.get();
     run.error = &error;
     run.every = options.every;
+    run.allowMissingAssets = options.allowMissingAssets;
+    assetProblems = 0;
+    setAssetProblemReporter(printAssetProblem);
     run.start = Clock::now();
     startProgress(&run.progress, scheduledFrames(schedule), isatty(2) != 0);
     bool ok = renderSchedule(schedule, captureFrame, &run);
-    endProgress(&run.progress);
+    setAssetProblemReporter(nullptr);
+    endProgress(&run.progress, run.done);
 
     SDL_FreeSurface(screenSurface);
     screenSurface = nullptr;
@@ -101,7 +125,7 @@ int runCapture(const CaptureOptions &options)
         fprintf(stderr, "pexavine-capture: %s\n", error.c_str());
         return 1;
     }
-    fprintf(stderr, "%llu frames in %.2f s: %.1f frames per second (rendering alone %.1f)\n",
+    fprintf(stderr, "%llu frames in %.2f s: %.1f frames per second (rendering alone %.1f frames per second)\n",
             static_cast<unsigned long long>(run.done), seconds, rate(run.done, seconds),
             rate(run.done, run.renderSeconds));
     return 0;

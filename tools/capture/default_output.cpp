@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tools/common/absolute_path.h"
+#include "tools/common/printable_name.h"
 
 namespace {
 
@@ -29,11 +30,12 @@ DefaultOutputResult chooseDefaultOutput(CaptureOptions *options, std::string *me
         const char *dir = getenv(variable);
         if (writableDirectory(dir)) {
             options->out = std::string(dir) + (dir[strlen(dir) - 1] == '/' ? "" : "/") + options->out;
-            *message = "the working directory is not writable (" + reason + "); writing to " + options->out;
+            *message = "the working directory is not writable (" + reason + "); writing to " +
+                       printableName(options->out);
             return OUTPUT_MOVED;
         }
     }
-    *message = "cannot write " + options->out + " in the working directory (" + reason +
+    *message = "cannot write " + printableName(options->out) + " in the working directory (" + reason +
                ") nor in $XDG_VIDEOS_DIR or $HOME; pass --out PATH";
     return OUTPUT_NOWHERE;
 }

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/capture/interrupt_cleanup.h"
 #include "tools/common/output_directory.h"
 #include "tools/common/png_file.h"
+#include "tools/common/printable_name.h"
 
 namespace {
 
@@ -22,11 +24,11 @@ bool makeDirectories(const std::string &path, std::string *error)
         return false;
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        *error = path + " is not a directory";
+        *error = printableName(path) + " is not a directory";
         return false;
     }
     if (access(path.c_str(), W_OK) != 0) {
-        *error = "cannot write into " + path + ": " + strerror(errno);
+        *error = "cannot write into " + printableName(path) + ": " + strerror(errno);
         return false;
     }
     return true;
@@ -45,7 +47,7 @@ bool beginOutputFile(FrameOutput *output, std::string *error)
 {
     struct stat info;
     if (stat(output->path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        *error = "cannot write " + output->path + ": " + strerror(EISDIR);
+        *error = "cannot write " + printableName(output->path) + ": " + strerror(EISDIR);
         return false;
     }
     if (!makeDirectoriesAbove(output->path, error) || !beginPendingFile(output->path, &output->file, error))
@@ -67,6 +69,31 @@ bool writeFrameFile(const std::string &path, const uint8_t *bytes, size_t length
     return ok;
 }
 
+const char *const MUSIC_NAME = "music.mp3";
+
+// The soundtrack for the video, open for reading, or -1 for a video
+// without sound. Only a regular file is handed on: a FIFO or a device would
+// keep ffmpeg waiting for good. One line says why a music.mp3 that is there
+// is not used; a missing one is the plain silent case.
+int openMusic()
+{
+    const int fd = open(MUSIC_NAME, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return fd;
+    const int reason = errno;
+    if (fd >= 0) {
+        close(fd);
+        fprintf(stderr, "pexavine-capture: %s is not a regular file; the video has no sound\n", MUSIC_NAME);
+    } else if (reason != ENOENT) {
+        fprintf(stderr, "pexavine-capture: cannot read %s (%s); the video has no sound\n", MUSIC_NAME,
+                strerror(reason));
+    } else if (lstat(MUSIC_NAME, &info) == 0) {
+        fprintf(stderr, "pexavine-capture: %s leads nowhere; the video has no sound\n", MUSIC_NAME);
+    }
+    return -1;
+}
+
 bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
@@ -75,11 +102,16 @@ bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string 
     }
     if (!beginOutputFile(output, error))
         return false;
-    const char *music = access("music.mp3", R_OK) == 0 ? "music.mp3" : nullptr;
+    const int music = openMusic();
     // Frames left out by --every still take their time in the video.
     const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
-    const std::string name = videoOutputName(output->file.fd, output->file.temporaryPath);
-    if (startVideoPipe(&output->video, output->file.fd, name, frameMs, options.from, music, error))
+    const std::string name = videoOutputName(output->file.fd, output->file.stream ? output->path
+                                                                                   : output->file.temporaryPath);
+    const bool started = startVideoPipe(&output->video, output->file.fd, name, frameMs, options.from, music,
+                                        videoOutputName(music, MUSIC_NAME), error);
+    if (music >= 0)
+        close(music);
+    if (started)
         return true;
     setTemporaryToRemove("");
     abandonPendingFile(&output->file);
@@ -140,7 +172,7 @@ bool writeFrameOutput(FrameOutput *output, uint32_t time, const SDL_Surface *sur
     case FORMAT_PNG:
         rgb565ToRgb888(output->rgb565, FRAME_PIXELS, output->rgb888);
         if (!encodePng(output->rgb888, SCREEN_WIDTH, SCREEN_HEIGHT, FRAME_PNG_LEVEL, &output->png)) {
-            *error = "cannot write " + framePath(output, time, "png") + ": the PNG encoder failed";
+            *error = "cannot write " + printableName(framePath(output, time, "png")) + ": the PNG encoder failed";
             return false;
         }
         return writeFrameFile(framePath(output, time, "png"), output->png.data(), output->png.size(), error);

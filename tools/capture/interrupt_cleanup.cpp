@@ -1,7 +1,9 @@
 #include "tools/capture/interrupt_cleanup.h"
 
 #include <climits>
+#include <cerrno>
 #include <csignal>
+#include <sys/wait.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -11,9 +13,17 @@ namespace {
 // functions: the name is written before it is marked in use.
 char temporary[PATH_MAX];
 volatile sig_atomic_t temporaryInUse = 0;
+volatile pid_t childToEnd = -1;
 
 void removeTemporaryAndDie(int signal)
 {
+    const pid_t child = childToEnd;
+    if (child > 0) {
+        // ffmpeg may hold the temporary open: it goes first.
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     if (temporaryInUse)
         unlink(temporary);
     ::signal(signal, SIG_DFL);
@@ -29,6 +39,11 @@ void setTemporaryToRemove(const std::string &path)
         return;
     memcpy(temporary, path.c_str(), path.size() + 1);
     temporaryInUse = 1;
+}
+
+void setChildToEnd(pid_t child)
+{
+    childToEnd = child;
 }
 
 void removeTemporariesOnSignals()

@@ -19,6 +19,11 @@ void startProgress(Progress *progress, uint64_t total, bool terminal)
     progress->shown = false;
 }
 
+void restartProgressClock(Progress *progress, std::chrono::steady_clock::time_point start)
+{
+    progress->start = progress->lastShown = start;
+}
+
 void formatProgress(char *line, size_t size, uint64_t done, uint64_t total, double elapsedSeconds)
 {
     const unsigned percent = total > 0 ? static_cast<unsigned>(done * 100 / total) : 100;
@@ -47,8 +52,14 @@ void showProgress(Progress *progress, uint64_t done)
         fprintf(stderr, "%s\n", line);
 }
 
-void endProgress(Progress *progress)
+void endProgress(Progress *progress, uint64_t done)
 {
-    if (progress->terminal && progress->shown)
-        fputc('\n', stderr);
+    // A line that was shown ends at the run's true end: 100% when every
+    // frame was made.
+    if (progress->shown) {
+        char line[128];
+        formatProgress(line, sizeof line, done, progress->total,
+                       secondsBetween(progress->start, std::chrono::steady_clock::now()));
+        fprintf(stderr, progress->terminal ? "\r%s   \n" : "%s\n", line);
+    }
 }

@@ -24,8 +24,14 @@ void startProgress(Progress *progress, uint64_t total, bool terminal);
 // interval for its kind of output has passed.
 void showProgress(Progress *progress, uint64_t done);
 
-// Ends a line rewritten in place, so the next message starts on its own.
-void endProgress(Progress *progress);
+// The time left is measured from `start` on: the first frame's start, so
+// that the demo's start-up does not count as the pace of frames.
+void restartProgressClock(Progress *progress, std::chrono::steady_clock::time_point start);
+
+// Shows the last line, with `done` frames (all of them: 100%), when any
+// line was shown, and ends a line rewritten in place, so the next message
+// starts on its own.
+void endProgress(Progress *progress, uint64_t done);
 
 // The line's text without '\r' or '\n', e.g.
 // "pexavine-capture: 1200/5001 frames, 24%, 0:31 left".

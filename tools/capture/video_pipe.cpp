@@ -6,10 +6,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #include <vector>
 
 #include "assets/screen_geometry.h"
+#include "tools/capture/interrupt_cleanup.h"
 
 bool findOnPath(const char *program)
 {
@@ -43,7 +47,7 @@ std::string videoOutputName(int fd, const std::string &temporary)
 }
 
 bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputName, uint64_t frameMs,
-                    uint32_t fromMs, const char *music, std::string *error)
+                    uint32_t fromMs, int musicFd, const std::string &musicName, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
         *error = "ffmpeg is not on the PATH (Debian package ffmpeg)";
@@ -53,21 +57,25 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
     char musicStart[32];
     snprintf(musicStart, sizeof musicStart, "%u.%03u", fromMs / 1000, fromMs % 1000);
 
+    // A file gets its index at the front for quick starts, which ffmpeg
+    // writes by seeking back; a pipe cannot be sought in, so it gets the
+    // index in pieces along the video instead.
+    const char *movieLayout = lseek(outputFd, 0, SEEK_CUR) >= 0 ? "+faststart" : "frag_keyframe+empty_moov";
     // -y: the output is the empty temporary this process has just made.
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "240x320",
         "-framerate", rate, "-i", "pipe:0",
     };
-    if (music) {
+    if (musicFd >= 0) {
         // The music starts with the timeline, so a late --from skips into it.
-        args.insert(args.end(), {"-ss", musicStart, "-i", std::string("file:") + music, "-map", "0:v",
+        args.insert(args.end(), {"-ss", musicStart, "-i", musicName, "-map", "0:v",
                                  "-map", "1:a", "-c:a", "aac", "-b:a", "192k", "-shortest"});
     }
     const std::string scale = "scale=" + std::to_string(SCREEN_WIDTH * VIDEO_SCALE) + ":" +
                               std::to_string(SCREEN_HEIGHT * VIDEO_SCALE) + ":flags=neighbor";
     args.insert(args.end(), {"-vf", scale, "-c:v", "libx264", "-preset", VIDEO_PRESET, "-crf", "20",
-                             "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4",
+                             "-pix_fmt", "yuv420p", "-movflags", movieLayout, "-f", "mp4",
                              outputName});
     std::vector<char *> argv;
     for (std::string &arg : args)
@@ -86,6 +94,7 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
     }
     // A dead ffmpeg should show as a failed write, not end this process.
     signal(SIGPIPE, SIG_IGN);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         *error = std::string("cannot start ffmpeg: ") + strerror(errno);
@@ -101,11 +110,22 @@ bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputNam
         if (messages)
             dup2(fileno(messages), 2);
         fcntl(outputFd, F_SETFD, 0);
+        if (musicFd >= 0)
+            fcntl(musicFd, F_SETFD, 0);
         signal(SIGPIPE, SIG_DFL);
+#if defined(__linux__)
+        // ffmpeg never outlives the capture, however it ends (SIGKILL too).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+#else
+        (void)parent;
+#endif
         execvp("ffmpeg", argv.data());
         _exit(127);
     }
     close(fds[0]);
+    setChildToEnd(child);
     video->child = child;
     video->input = fds[1];
     video->messages = messages;
@@ -162,6 +182,7 @@ bool finishVideoPipe(VideoPipe *video, std::string *error)
     int status = 0;
     while (waitpid(video->child, &status, 0) < 0 && errno == EINTR) {
     }
+    setChildToEnd(-1);
     video->child = -1;
     const std::string message = lastMessage(video->messages);
     if (video->messages)

@@ -25,18 +25,22 @@ constexpr int VIDEO_SCALE = 4;
 // than it plays on two cores (docs/capture.md has the figures).
 constexpr const char *VIDEO_PRESET = "superfast";
 
-// The name ffmpeg is given for an output file this process holds open as
-// `fd` (made as `temporary`): a name that reaches that very file and that
+// The name ffmpeg is given for a file this process holds open as `fd`
+// (made or opened as `temporary`): a name that reaches that very file and that
 // ffmpeg cannot take for an option or a protocol.
 std::string videoOutputName(int fd, const std::string &temporary);
 
 // Starts ffmpeg writing `outputName` (from videoOutputName; `outputFd`
 // stays open in the child): 240 x 320 frames at 1000 / `frameMs` frames
 // per second, scaled by VIDEO_SCALE with nearest-neighbour so pixels stay
-// sharp, yuv420p for common players. When `music` is given its sound is
-// muxed in from `fromMs` on, cut at the end of the video.
+// sharp, yuv420p for common players. When `musicFd` (a regular file open
+// for reading, kept open in the child, reached as `musicName` from
+// videoOutputName) is not -1 its sound is muxed in from
+// `fromMs` on, cut at the end of the video. The child is ended with the
+// capture: on Linux it dies with its parent, and the interrupt cleanup
+// ends and reaps it (interrupt_cleanup.h).
 bool startVideoPipe(VideoPipe *video, int outputFd, const std::string &outputName, uint64_t frameMs,
-                    uint32_t fromMs, const char *music, std::string *error);
+                    uint32_t fromMs, int musicFd, const std::string &musicName, std::string *error);
 
 // Sends one frame of 240 x 320 RGB888 pixels. When ffmpeg has stopped, it is
 // waited for and the error ends with its last message.

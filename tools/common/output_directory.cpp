@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "tools/common/printable_name.h"
+
 bool makeOutputDirectory(const std::string &dir, std::string *error)
 {
     std::error_code failure;
     std::filesystem::create_directories(dir, failure);
     if (failure)
-        *error = "cannot make " + dir + ": " + failure.message();
+        *error = "cannot make " + printableName(dir) + ": " + failure.message();
     return !failure;
 }
 

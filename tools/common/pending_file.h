@@ -4,7 +4,16 @@
 // renamed over the final name only once every byte is written. So an error
 // halfway leaves no partial file, two runs never mix their bytes in one
 // file, and a link standing at the final name (symbolic or hard) is
-// replaced, never written through.
+// replaced, never written through. A regular file that is replaced hands
+// its mode, and its owner where the writer may give it, to the new one.
+//
+// A name that is a character device or a FIFO (/dev/null, a terminal, a
+// pipe), or a link that leads to one (/dev/stdout), is not replaced: it is
+// opened and written in place as a stream, and the commit only closes it.
+// Any other kind of file at the name (a block device, a socket) is refused.
+// A temporary is left behind only when the process is killed outright
+// (SIGKILL, a power cut): it is hidden, named ".NAME.XXXXXXXXXXXX.tmp"
+// after the final name, and safe to delete.
 //
 //   PendingFile out;
 //   std::string error;
@@ -31,11 +40,14 @@ struct PendingFile {
     std::string temporaryName;  // the temporary's name, inside that directory
     std::string path;           // the final name as given, for messages
     std::string temporaryPath;  // the temporary as a path, for a program that writes by name
+    bool stream = false;        // fd is the device or FIFO at the name itself: no temporary, no rename
 };
 
 // Creates the temporary for `path` in path's directory (which must exist;
 // the directory part is followed as given, links included). New files get
-// mode 0666 less the umask, as open() would give them.
+// mode 0666 less the umask, as open() would give them; a replaced regular
+// file's mode and owner are kept. A FIFO at the name is opened as a reader
+// would expect: the call waits until one is there.
 bool beginPendingFile(const std::string &path, PendingFile *file, std::string *error);
 
 // The same for `name` inside the directory open as `directoryFd`, which

@@ -3,7 +3,9 @@
 // Nothing already in DIR, or below it, is written through. A name whose way
 // passes a symbolic link to a directory is refused with one line and the
 // other names are still extracted; at the name itself, a file or a link of
-// either kind is replaced by the new file (see extractOne). A resource
+// either kind is replaced by the new file (see extractOne), except the
+// archive being read, and a device or FIFO, which are refused the same
+// way. A name that ends in "." or ".." is refused as naming a directory. A resource
 // larger than what zep reads at once is refused the same way. Names are
 // printed escaped, one line each.
 #include <fcntl.h>
@@ -21,6 +23,14 @@
 #include "zep_tool.h"
 
 namespace {
+
+// A name whose last part is "." or ".." (".", "a/.", "a/..") names a
+// directory, never a file.
+bool namesADirectory(const std::string &name)
+{
+    const std::string last = name.substr(name.rfind('/') + 1);
+    return last == "." || last == "..";
+}
 
 // A name stays inside the target directory when it is relative, has no
 // ".." part and names a file rather than a directory.
@@ -116,9 +126,13 @@ enum ExtractResult { extracted, skipped, writeFailed };
 // file elsewhere or a symbolic link, is replaced, and nothing it led to is
 // written. A directory standing there cannot be replaced: like any file
 // that cannot be written, it ends the run.
-ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const std::string &name,
-                         const std::string &directory, int root)
+ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, const struct stat &archiveFile,
+                         const std::string &name, const std::string &directory, int root)
 {
+    if (namesADirectory(name)) {
+        reportError("extract: refusing '%s': it names a directory, not a file", printableName(name).c_str());
+        return skipped;
+    }
     if (!staysInside(name)) {
         reportError("extract: refusing '%s': it would be written outside '%s'", printableName(name).c_str(),
                     printableName(directory).c_str());
@@ -141,9 +155,25 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
     const std::string shown = directory + "/" + name;
     // A directory there could not be replaced; nothing is written for it.
     struct stat status;
-    if (fstatat(parent.fd, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+    const bool standing = fstatat(parent.fd, last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (standing && S_ISDIR(status.st_mode)) {
         reportError("extract: cannot write '%s': %s", printableName(shown).c_str(), strerror(EISDIR));
         return writeFailed;
+    }
+    // The archive being read (or a hard link to it) stays as it is, so the
+    // entries after this one can still be read from it.
+    if (standing && status.st_dev == archiveFile.st_dev && status.st_ino == archiveFile.st_ino) {
+        reportError("extract: refusing '%s': '%s' is the archive being read", printableName(name).c_str(),
+                    printableName(shown).c_str());
+        return skipped;
+    }
+    // Nor is anything written into a device or a FIFO someone left there:
+    // an entry is a file, and a FIFO without a reader would wait for good.
+    if (standing && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) ||
+                     S_ISSOCK(status.st_mode))) {
+        reportError("extract: refusing '%s': '%s' is not a regular file", printableName(name).c_str(),
+                    printableName(shown).c_str());
+        return skipped;
     }
     PendingFile file;
     std::string error;
@@ -191,6 +221,11 @@ int runExtract(const std::vector<std::string> &args)
     std::unique_ptr<ZEPArchive> archive(openArchive(archivePath));
     if (!archive || !makeParentDirectories(directory + "/"))
         return exitFailed;
+    struct stat archiveFile;
+    if (stat(archivePath.c_str(), &archiveFile) != 0) {
+        reportError("extract: cannot use '%s': %s", printableName(archivePath).c_str(), strerror(errno));
+        return exitFailed;
+    }
     // The directory itself is the caller's choice and may be reached
     // through a link; everything below it is opened without following any.
     Descriptor root(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -205,7 +240,7 @@ int runExtract(const std::vector<std::string> &args)
     }
     int status = exitOk;
     for (const std::string &name : names) {
-        const ExtractResult result = extractOne(archive.get(), archivePath, name, directory, root.fd);
+        const ExtractResult result = extractOne(archive.get(), archivePath, archiveFile, name, directory, root.fd);
         if (result != extracted)
             status = exitFailed;
         if (result == writeFailed)

@@ -120,6 +120,40 @@ unsigned char *readResourceOrReport(ZEPArchive *archive, const std::string &arch
     return bytes;
 }
 
+namespace {
+
+// A device or a pipe at the name cannot be sought back in, as the writer
+// does to find where the container starts: the whole file is made in a
+// scratch file first, then sent as one stream.
+bool writeArchiveStream(PendingFile &pending, ZEPWriter &writer, const char *command,
+                        const std::vector<unsigned char> *host)
+{
+    std::string error;
+    FILE *scratch = tmpfile();
+    bool written = scratch && (!host || fwrite(host->data(), 1, host->size(), scratch) == host->size());
+    errno = 0;
+    written = written && (host ? writer.AppendStream(scratch) : writer.WriteStream(scratch));
+    if (!written) {
+        reportError("%s: cannot write '%s': %s", command, printableName(pending.path).c_str(),
+                    errno ? strerror(errno) : "the archive would pass 4 GiB");
+    } else {
+        rewind(scratch);
+        unsigned char block[65536];
+        size_t got;
+        while (written && (got = fread(block, 1, sizeof block, scratch)) > 0)
+            written = writePendingFile(&pending, block, got, &error);
+        written = written && !ferror(scratch) && commitPendingFile(&pending, &error);
+        if (!written)
+            reportError("%s: %s", command, error.empty() ? "cannot read back the scratch file" : error.c_str());
+    }
+    if (scratch)
+        fclose(scratch);
+    abandonPendingFile(&pending);
+    return written;
+}
+
+} // namespace
+
 bool writeArchiveFile(const std::string &path, ZEPWriter &writer, const char *command,
                       const std::vector<unsigned char> *host, int mode)
 {
@@ -129,6 +163,8 @@ bool writeArchiveFile(const std::string &path, ZEPWriter &writer, const char *co
         reportError("%s: %s", command, error.c_str());
         return false;
     }
+    if (pending.stream)
+        return writeArchiveStream(pending, writer, command, host);
     if (mode >= 0 && setFileMode(pending.fd, mode) != 0) {
         reportError("%s: cannot keep the mode of '%s': %s", command, printableName(path).c_str(), strerror(errno));
         abandonPendingFile(&pending);
