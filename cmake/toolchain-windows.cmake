@@ -1,0 +1,36 @@
+# 64-bit Windows with Debian's mingw-w64 (GCC, win32 threads): the windows
+# presets, which scripts/cross windows uses. SDL 1.2, zlib and libpng come
+# from a prefix that scripts/cross windows builds from Debian's source
+# packages (scripts/lib/windows.sh) and names in PEXAVINE_WINDOWS_PREFIX in
+# the environment, which the presets put in the cache.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(PEXAVINE_TRIPLET x86_64-w64-mingw32)
+set(PEXAVINE_ARCH win64)
+
+if(NOT PEXAVINE_WINDOWS_PREFIX AND DEFINED ENV{PEXAVINE_WINDOWS_PREFIX})
+  set(PEXAVINE_WINDOWS_PREFIX $ENV{PEXAVINE_WINDOWS_PREFIX})
+endif()
+if(NOT PEXAVINE_WINDOWS_PREFIX)
+  message(FATAL_ERROR "PEXAVINE_WINDOWS_PREFIX must name the prefix of the Windows libraries (scripts/cross windows makes it)")
+endif()
+# CMake's compiler checks read this file again in projects of their own.
+set(ENV{PEXAVINE_WINDOWS_PREFIX} ${PEXAVINE_WINDOWS_PREFIX})
+
+set(CMAKE_C_COMPILER ${PEXAVINE_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${PEXAVINE_TRIPLET}-g++)
+set(CMAKE_RC_COMPILER ${PEXAVINE_TRIPLET}-windres)
+
+# Libraries and headers from the prefix and the compiler's own Windows
+# headers and import libraries, never the host's.
+set(CMAKE_FIND_ROOT_PATH ${PEXAVINE_WINDOWS_PREFIX} /usr/${PEXAVINE_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# FindSDL looks where SDL_DIR points before anywhere else.
+set(ENV{SDLDIR} ${PEXAVINE_WINDOWS_PREFIX})
+
+# The build's own steps, test discovery and ctest start the programs
+# through Wine, which finds SDL.dll in the prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-run ${PEXAVINE_WINDOWS_PREFIX}/bin)
