@@ -28,8 +28,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# FindSDL looks where SDL_DIR points before anywhere else.
+# FindSDL looks where SDLDIR points before anywhere else. Its include
+# directory is the prefix's include/SDL, while the sources name <SDL/SDL.h>:
+# the prefix's include directory is a standard one, as /usr/include is on
+# Linux.
 set(ENV{SDLDIR} ${PEXAVINE_WINDOWS_PREFIX})
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${PEXAVINE_WINDOWS_PREFIX}/include)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${PEXAVINE_WINDOWS_PREFIX}/include)
 
 # The build's own steps, test discovery and ctest start the programs
 # through Wine, which finds SDL.dll in the prefix.
