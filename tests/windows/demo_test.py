@@ -113,6 +113,10 @@ with tempfile.TemporaryDirectory(prefix="pexavine-zip-") as scratch:
                 demo.kill()
             out, err = demo.communicate()
         check(status == 0, "a key ended the demo with status %d" % status)
+        # The host's ALSA library, under Wine's sound driver, says on
+        # standard error that this machine has no MIDI sequencer; every
+        # other line is the demo's own.
+        err = b"".join(line for line in err.splitlines(keepends=True) if not line.startswith(b"ALSA lib "))
         check(out == b"" and err == b"", "the demo wrote %r %r" % (out, err))
     finally:
         display.close()
