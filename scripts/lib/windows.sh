@@ -138,6 +138,9 @@ windows_prefix() {
         LDFLAGS="-static-libgcc -Wl,-Bstatic,-lssp_nonshared,-lssp,-Bdynamic" &&
         make -j "$jobs" && make install) >"$work/sdl-build.log" 2>&1 ||
         { tail -n 30 "$work/sdl-build.log" >&2; return 1; }
+    # The DLL as it goes in the zip: without its symbols, as CPack strips
+    # the programs.
+    "$WINDOWS_HOST-strip" --strip-unneeded "$prefix/bin/SDL.dll"
     # The zip carries SDL's licence and where its source came from.
     cp "$sdl/COPYING" "$prefix/share/licenses/SDL-COPYING.txt"
     {
