@@ -60,8 +60,10 @@ def wait_for_picture(display, demo, timeout=60.0):
         if box and box[2] - box[0] > 240 and box[3] - box[1] > 320:
             return box
         time.sleep(1)
+    ended = "running" if demo.poll() is None else "ended with status %d, saying %r" % (
+        demo.returncode, demo.stderr.read())
     raise AssertionError("no picture larger than 240 x 320 within %d s (last non-black box %s, demo %s)"
-                         % (timeout, box, "running" if demo.poll() is None else "ended: %d" % demo.returncode))
+                         % (timeout, box, ended))
 
 
 def end_by_key(display, demo):
