@@ -93,7 +93,9 @@ def archives(scratch):
 def frames(scratch):
     """Frames as RGB565 and PNG files and digests on standard output and in
     a file: the Windows capture tool writes the native one's bytes."""
-    span = ["--from", "20000", "--to", "20400", "--step", "20", "--every", "5"]
+    # Five frames 15 s apart, across scenes: together they hold each of
+    # the three bytes thousands of times.
+    span = ["--from", "20000", "--to", "80000", "--step", "20", "--every", "750"]
     for frame_format in ("rgb565", "png"):
         written = {}
         for side, run in (("windows", windows), ("native", native)):
