@@ -38,7 +38,7 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${PEXAVINE_WINDOWS_PREFIX}/include)
 # FindSDL links every program that uses SDL as a windowed one (-mwindows);
 # the console tools must stay console programs, with their messages and
 # statuses in the console. The demo asks for a window itself.
-set(MINGW32_LIBRARY mingw32 CACHE STRING "mingw's own start-up library, without -mwindows")
+set(MINGW32_LIBRARY mingw32 CACHE STRING "mingw's own start-up library, without -mwindows" FORCE)
 
 # The build's own steps, test discovery and ctest start the programs
 # through Wine, which finds SDL.dll in the prefix.
