@@ -14,10 +14,11 @@ WINDOWS_HOST=x86_64-w64-mingw32
 # Debian's source packages of the three libraries.
 WINDOWS_SOURCES="libsdl1.2 zlib libpng1.6"
 
-# Installs the cross compiler, Wine and what the source packages need.
+# Installs the cross compiler, Wine with the GStreamer plug-ins its media
+# control interface plays MP3 through, and what the source packages need.
 windows_install_tools() {
-    install_missing mingw-w64 wine wine64 dpkg-dev make autoconf automake libtool pkg-config \
-        xvfb xauth zip unzip
+    install_missing mingw-w64 wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+        dpkg-dev make autoconf automake libtool pkg-config xvfb xauth zip unzip
 }
 
 # apt-get options for the private source configuration in $1.
