@@ -30,16 +30,26 @@ if(PEXAVINE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
-# Hardening on every native build: stack protection, a read-only
-# relocation table bound at start-up, position-independent programs, and
-# glibc's checked string and memory functions where the optimiser can size
-# the buffers (fortify needs optimisation and would hide the sanitizers'
-# own reports, so neither the Debug nor the sanitizer builds get it).
-# Programs and static libraries (which all end up in programs) compile
-# with -fPIE, as Debian's GCC does by default, and programs link with -pie.
-# CMAKE_POSITION_INDEPENDENT_CODE would compile the static libraries with
-# -fPIC, whose interposable global functions and data slow the pixel loops.
-if(NOT EMSCRIPTEN)
+# Hardening on every native build, in each platform's form.
+if(WIN32)
+  # Windows (the mingw-w64 cross build): stack protection, whose runtime
+  # is linked in only when the flag reaches the link line too; an image the
+  # loader may place anywhere in the 64-bit space with data never executed;
+  # and every program carrying its own C and C++ runtime, so that SDL.dll
+  # is the one library beside it. C99 printf formats rather than msvcrt's.
+  add_compile_options(-fstack-protector-strong)
+  add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+  add_link_options(-fstack-protector-strong -static -Wl,--dynamicbase,--nxcompat,--high-entropy-va)
+elseif(NOT EMSCRIPTEN)
+  # Linux: stack protection, a read-only relocation table bound at
+  # start-up, position-independent programs, and glibc's checked string and
+  # memory functions where the optimiser can size the buffers (fortify needs
+  # optimisation and would hide the sanitizers' own reports, so neither the
+  # Debug nor the sanitizer builds get it). Programs and static libraries
+  # (which all end up in programs) compile with -fPIE, as Debian's GCC does
+  # by default, and programs link with -pie. CMAKE_POSITION_INDEPENDENT_CODE
+  # would compile the static libraries with -fPIC, whose interposable global
+  # functions and data slow the pixel loops.
   set(type "$<TARGET_PROPERTY:TYPE>")
   add_compile_options("$<$<OR:$<STREQUAL:${type},EXECUTABLE>,$<STREQUAL:${type},STATIC_LIBRARY>>:-fPIE>")
   add_link_options("$<$<STREQUAL:${type},EXECUTABLE>:-pie>")
