@@ -345,7 +345,7 @@ TEST_F(CaptureTool, MissingAssetsAreNamedAndStopTheRun)
     };
     for (const MissingAssetCase &c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string dir = makeTempDirectory();
+        const std::string dir = makeScratchFolder("capture");
         ASSERT_FALSE(dir.empty());
         const std::string prepare = std::string(c.prepare);
         if (prepare == "ARCHIVE") {
@@ -394,7 +394,7 @@ TEST_F(CaptureTool, MissingAssetsAreNamedAndStopTheRun)
         for (const char *line : c.lines)
             EXPECT_NE(allowed.errors.find(line), std::string::npos) << allowed.errors;
         EXPECT_EQ(stat((dir + "/frames/000000.png").c_str(), &info), 0) << allowed.errors;
-        removeTree(dir);
+        removeScratchFolder(dir);
     }
     // The build's own run directory loads everything: not a line about it.
     const ToolResult whole = runCaptureTool({"--to", "0", "--format", "none"}, RUN_DIR);
