@@ -293,9 +293,11 @@ def case_timeline(options, root):
             check(not any(e[1] == child for e in events if e[0] != "fork"),
                   "the failed player child went on inside the demo: %r" %
                   [e for e in events if e[1] == child][:5])
-            status = reap(int(child))
-            check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) != 0,
-                  "the child without a player did not end with a failure status (%r)" % status)
+            # The demo reaps its music child, so the child's status is the
+            # demo's to see: here it must be gone, neither running nor left
+            # a zombie, and its failure is the one line checked below.
+            check(process_state(int(child)) is None,
+                  "the child without a player is still there (state %r)" % process_state(int(child)))
         # One line names the package to install, and nothing more is said.
         lines = second.output.decode(errors="replace").splitlines()
         check(len(lines) == 1 and "install the package mpg123" in lines[0],
