@@ -9,6 +9,7 @@
 // Windows has no directory descriptors: beginPendingFileAt() is not offered
 // here, and the fields about the directory stay unused.
 #include "tools/common/pending_file.h"
+#include "tools/common/pending_file_utf8.h"
 
 #include <windows.h>
 
