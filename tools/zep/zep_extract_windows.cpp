@@ -53,6 +53,19 @@ bool sameFile(const std::wstring &one, const std::wstring &other)
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+// Something other than a file on disk stands at `path`: a device (NUL,
+// CON) or a pipe. Opened for no access at all, which waits for nothing.
+bool standsOtherThanAFile(const std::wstring &path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+}
+
 // A name stays inside the target directory when it is relative, has no
 // ".." part and names a file; here also no drive, no ':' (a drive or a
 // stream) and no backslash (a second separator).
@@ -154,6 +167,13 @@ ExtractResult extractOne(ZEPArchive *archive, const std::string &archivePath, co
     // entries after this one can still be read from it.
     if (attributes != INVALID_FILE_ATTRIBUTES && sameFile(target, widePath(archivePath))) {
         reportError("extract: refusing '%s': '%s' is the archive being read", printableName(name).c_str(),
+                    printableName(shown).c_str());
+        return skipped;
+    }
+    // Nor is anything written into a device or a pipe someone left there:
+    // an entry is a file, and a pipe without a reader would wait for good.
+    if (standsOtherThanAFile(target)) {
+        reportError("extract: refusing '%s': '%s' is not a regular file", printableName(name).c_str(),
                     printableName(shown).c_str());
         return skipped;
     }
