@@ -14,6 +14,7 @@
 #include "archive/zep_archive.h"
 #include "archive/zep_writer.h"
 #include "tests/capture/tool_process.h"
+#include "tests/support/byte_strings.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_surface.h"
 #include "tools/capture/capture_options.h"
@@ -287,7 +288,7 @@ TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnceAndStops)
     for (const std::string &dir : {std::string(RUN_DIR), onlyData, onlyArchive}) {
         const ToolResult result = runCaptureTool(oneFrame, dir);
         // An empty data/ is a run directory without pictures: each is named
-        // as missing (MissingAssetsAreNamedAndStopTheRun).
+        // as missing (CaptureMissingAssets).
         EXPECT_EQ(result.status, dir == onlyData ? 1 : 0) << result.errors;
         EXPECT_EQ(warnings(result), 0u) << dir << ": " << result.errors;
     }
@@ -318,84 +319,99 @@ struct MissingAssetCase {
 
 std::string archiveWithADirectoryPast64KiB(const std::string &path);
 
-TEST_F(CaptureTool, MissingAssetsAreNamedAndStopTheRun)
+void PrintTo(const MissingAssetCase &c, std::ostream *out)
 {
-    const MissingAssetCase cases[] = {
-        {"a picture missing", "cp -r \"$RUN/data\" . && rm data/krid4.raw",
-         {"cannot load data/krid4.raw: missing"}, 1},
-        {"a picture as a FIFO", "cp -r \"$RUN/data\" . && rm data/tub2.raw && mkfifo data/tub2.raw",
-         {"cannot load data/tub2.raw: not a regular file"}, 1},
-        {"a picture as a directory", "cp -r \"$RUN/data\" . && rm data/endlogo.raw && mkdir data/endlogo.raw",
-         {"cannot load data/endlogo.raw: not a regular file"}, 1},
-        {"a picture over the limit", "cp -r \"$RUN/data\" . && head -c 77577 /dev/zero >data/relukka.raw",
-         {"cannot load data/relukka.raw: over the limit"}, 1},
-        {"a picture of the wrong size", "cp -r \"$RUN/data\" . && cp data/endlogo.raw data/lenscirc.raw",
-         {"cannot load data/lenscirc.raw: 240 x 320 pixels, not the 128 x 128"}, 1},
-        {"the tunnel table cut short",
-         "cp -r \"$RUN/data\" . && head -c 1000 \"$RUN/data/precalctube.dat\" >data/precalctube.dat",
-         {"cannot load data/precalctube.dat: too short"}, 1},
-        {"an empty data folder", "mkdir data",
-         {"cannot load data/krid4.raw: missing", "cannot load data/precalctube.dat: missing"}, 8},
-        {"an empty archive", "touch pexavine.dat",
-         {"cannot load pexavine.dat: empty", "cannot load data/botto1.raw: missing"}, 9},
-        {"an archive whose directory passes 64 KiB", "ARCHIVE",
-         {"cannot load pexavine.dat: over the limit", "cannot load data/lentfire.raw: missing"}, 9},
-        {"a picture missing from the archive", "ZEP",
-         {"cannot load data/endlogo.raw: missing from pexavine.dat"}, 1},
-    };
-    for (const MissingAssetCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        const std::string dir = makeScratchFolder("capture");
-        ASSERT_FALSE(dir.empty());
-        const std::string prepare = std::string(c.prepare);
-        if (prepare == "ARCHIVE") {
-            ASSERT_EQ(archiveWithADirectoryPast64KiB(dir + "/pexavine.dat"), "");
-        } else if (prepare == "ZEP") {
-            ZEPArchive *full = ZEPArchive::Open(RUN_DIR "/pexavine.dat", 0);
-            ASSERT_NE(full, nullptr);
-            ZEPWriter writer;
-            ZEPResourceInfo info;
-            for (int32_t i = 0; full->ResourceAt(i, &info); ++i) {
-                if (strcmp(info.name, "data/endlogo.raw") == 0)
-                    continue;
-                int32_t size = 0;
-                unsigned char *bytes = full->ReadResource(info.name, &size);
-                ASSERT_NE(bytes, nullptr);
-                ASSERT_EQ(writer.Add(info.name, bytes, size, 0), 1);
-                delete[] bytes;
-            }
-            delete full;
-            ASSERT_EQ(writer.WriteFile((dir + "/pexavine.dat").c_str()), 1);
-        } else {
-            const std::string command = "cd '" + dir + "' && RUN='" RUN_DIR "' && " + prepare;
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        }
-        const ToolResult stopped = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames"}, dir);
-        EXPECT_EQ(stopped.status, 1) << stopped.errors;
-        EXPECT_EQ(stopped.output, "");
-        for (const char *line : c.lines)
-            EXPECT_NE(stopped.errors.find(std::string("pexavine-capture: ") + line), std::string::npos)
-                << stopped.errors;
-        size_t named = 0, lines = 0;
-        std::istringstream said(stopped.errors);
-        for (std::string line; std::getline(said, line); lines++) {
-            EXPECT_EQ(line.compare(0, 18, "pexavine-capture: "), 0) << line;
-            named += line.find(": cannot load ") != std::string::npos;
-        }
-        EXPECT_EQ(named, c.count) << stopped.errors;
-        EXPECT_EQ(lines, c.count + 1) << stopped.errors;
-        EXPECT_NE(stopped.errors.find("--allow-missing-assets"), std::string::npos) << stopped.errors;
-        struct stat info;
-        EXPECT_NE(stat((dir + "/frames/000000.png").c_str(), &info), 0) << "a frame was written";
+    *out << c.label;
+}
 
-        const ToolResult allowed = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames",
-                                                   "--allow-missing-assets"}, dir);
-        EXPECT_EQ(allowed.status, 0) << allowed.errors;
-        for (const char *line : c.lines)
-            EXPECT_NE(allowed.errors.find(line), std::string::npos) << allowed.errors;
-        EXPECT_EQ(stat((dir + "/frames/000000.png").c_str(), &info), 0) << allowed.errors;
-        removeScratchFolder(dir);
+class CaptureMissingAssets : public testing::TestWithParam<MissingAssetCase> {};
+
+TEST_P(CaptureMissingAssets, AreNamedAndStopTheRun)
+{
+    const MissingAssetCase &c = GetParam();
+    const std::string dir = makeScratchFolder("capture");
+    ASSERT_FALSE(dir.empty());
+    const std::string prepare = std::string(c.prepare);
+    if (prepare == "ARCHIVE") {
+        ASSERT_EQ(archiveWithADirectoryPast64KiB(dir + "/pexavine.dat"), "");
+    } else if (prepare == "ZEP") {
+        ZEPArchive *full = ZEPArchive::Open(RUN_DIR "/pexavine.dat", 0);
+        ASSERT_NE(full, nullptr);
+        ZEPWriter writer;
+        ZEPResourceInfo info;
+        for (int32_t i = 0; full->ResourceAt(i, &info); ++i) {
+            if (strcmp(info.name, "data/endlogo.raw") == 0)
+                continue;
+            int32_t size = 0;
+            unsigned char *bytes = full->ReadResource(info.name, &size);
+            ASSERT_NE(bytes, nullptr);
+            ASSERT_EQ(writer.Add(info.name, bytes, size, 0), 1);
+            delete[] bytes;
+        }
+        delete full;
+        ASSERT_EQ(writer.WriteFile((dir + "/pexavine.dat").c_str()), 1);
+    } else {
+        const std::string command = "cd '" + dir + "' && RUN='" RUN_DIR "' && " + prepare;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
+    const ToolResult stopped = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames"}, dir);
+    EXPECT_EQ(stopped.status, 1) << stopped.errors;
+    EXPECT_EQ(stopped.output, "");
+    for (const char *line : c.lines)
+        EXPECT_NE(stopped.errors.find(std::string("pexavine-capture: ") + line), std::string::npos)
+            << stopped.errors;
+    size_t named = 0, lines = 0;
+    std::istringstream said(stopped.errors);
+    for (std::string line; std::getline(said, line); lines++) {
+        EXPECT_EQ(line.compare(0, 18, "pexavine-capture: "), 0) << line;
+        named += line.find(": cannot load ") != std::string::npos;
+    }
+    EXPECT_EQ(named, c.count) << stopped.errors;
+    EXPECT_EQ(lines, c.count + 1) << stopped.errors;
+    EXPECT_NE(stopped.errors.find("--allow-missing-assets"), std::string::npos) << stopped.errors;
+    struct stat info;
+    EXPECT_NE(stat((dir + "/frames/000000.png").c_str(), &info), 0) << "a frame was written";
+
+    const ToolResult allowed = runCaptureTool({"--to", "0", "--format", "png", "--out", "frames",
+                                               "--allow-missing-assets"}, dir);
+    EXPECT_EQ(allowed.status, 0) << allowed.errors;
+    for (const char *line : c.lines)
+        EXPECT_NE(allowed.errors.find(line), std::string::npos) << allowed.errors;
+    EXPECT_EQ(stat((dir + "/frames/000000.png").c_str(), &info), 0) << allowed.errors;
+    removeScratchFolder(dir);
+}
+
+const MissingAssetCase missingAssetCases[] = {
+    {"a picture missing", "cp -r \"$RUN/data\" . && rm data/krid4.raw",
+     {"cannot load data/krid4.raw: missing"}, 1},
+    {"a picture as a FIFO", "cp -r \"$RUN/data\" . && rm data/tub2.raw && mkfifo data/tub2.raw",
+     {"cannot load data/tub2.raw: not a regular file"}, 1},
+    {"a picture as a directory", "cp -r \"$RUN/data\" . && rm data/endlogo.raw && mkdir data/endlogo.raw",
+     {"cannot load data/endlogo.raw: not a regular file"}, 1},
+    {"a picture over the limit", "cp -r \"$RUN/data\" . && head -c 77577 /dev/zero >data/relukka.raw",
+     {"cannot load data/relukka.raw: over the limit"}, 1},
+    {"a picture of the wrong size", "cp -r \"$RUN/data\" . && cp data/endlogo.raw data/lenscirc.raw",
+     {"cannot load data/lenscirc.raw: 240 x 320 pixels, not the 128 x 128"}, 1},
+    {"the tunnel table cut short",
+     "cp -r \"$RUN/data\" . && head -c 1000 \"$RUN/data/precalctube.dat\" >data/precalctube.dat",
+     {"cannot load data/precalctube.dat: too short"}, 1},
+    {"an empty data folder", "mkdir data",
+     {"cannot load data/krid4.raw: missing", "cannot load data/precalctube.dat: missing"}, 8},
+    {"an empty archive", "touch pexavine.dat",
+     {"cannot load pexavine.dat: empty", "cannot load data/botto1.raw: missing"}, 9},
+    {"an archive whose directory passes 64 KiB", "ARCHIVE",
+     {"cannot load pexavine.dat: over the limit", "cannot load data/lentfire.raw: missing"}, 9},
+    {"a picture missing from the archive", "ZEP",
+     {"cannot load data/endlogo.raw: missing from pexavine.dat"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureMissingAssets, testing::ValuesIn(missingAssetCases),
+                         [](const testing::TestParamInfo<MissingAssetCase> &info) {
+                             return CaseName(info.param.label);
+                         });
+
+TEST_F(CaptureTool, TheBuildsOwnRunDirectoryLoadsEverything)
+{
     // The build's own run directory loads everything: not a line about it.
     const ToolResult whole = runCaptureTool({"--to", "0", "--format", "none"}, RUN_DIR);
     EXPECT_EQ(whole.status, 0);

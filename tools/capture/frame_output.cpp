@@ -71,29 +71,6 @@ bool writeFrameFile(const std::string &path, const uint8_t *bytes, size_t length
 
 const char *const MUSIC_NAME = "music.mp3";
 
-// The soundtrack for the video, open for reading, or -1 for a video
-// without sound. Only a regular file is handed on: a FIFO or a device would
-// keep ffmpeg waiting for good. One line says why a music.mp3 that is there
-// is not used; a missing one is the plain silent case.
-int openMusic()
-{
-    const int fd = open(MUSIC_NAME, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat info;
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        return fd;
-    const int reason = errno;
-    if (fd >= 0) {
-        close(fd);
-        fprintf(stderr, "pexavine-capture: %s is not a regular file; the video has no sound\n", MUSIC_NAME);
-    } else if (reason != ENOENT) {
-        fprintf(stderr, "pexavine-capture: cannot read %s (%s); the video has no sound\n", MUSIC_NAME,
-                strerror(reason));
-    } else if (lstat(MUSIC_NAME, &info) == 0) {
-        fprintf(stderr, "pexavine-capture: %s leads nowhere; the video has no sound\n", MUSIC_NAME);
-    }
-    return -1;
-}
-
 bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string *error)
 {
     if (!findOnPath("ffmpeg")) {
@@ -102,7 +79,7 @@ bool startVideo(FrameOutput *output, const CaptureOptions &options, std::string 
     }
     if (!beginOutputFile(output, error))
         return false;
-    const int music = openMusic();
+    const int music = openVideoMusic(MUSIC_NAME);
     // Frames left out by --every still take their time in the video.
     const uint64_t frameMs = static_cast<uint64_t>(options.step) * options.every;
     const std::string name = videoOutputName(output->file.fd, output->file.stream ? output->path

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -195,4 +197,22 @@ bool finishVideoPipe(VideoPipe *video, std::string *error)
     if (!message.empty())
         *error += ": " + message;
     return false;
+}
+
+int openVideoMusic(const char *name)
+{
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return fd;
+    const int reason = errno;
+    if (fd >= 0) {
+        close(fd);
+        fprintf(stderr, "pexavine-capture: %s is not a regular file; the video has no sound\n", name);
+    } else if (reason != ENOENT) {
+        fprintf(stderr, "pexavine-capture: cannot read %s (%s); the video has no sound\n", name, strerror(reason));
+    } else if (lstat(name, &info) == 0) {
+        fprintf(stderr, "pexavine-capture: %s leads nowhere; the video has no sound\n", name);
+    }
+    return -1;
 }

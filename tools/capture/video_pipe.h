@@ -30,6 +30,12 @@ constexpr const char *VIDEO_PRESET = "superfast";
 // ffmpeg cannot take for an option or a protocol.
 std::string videoOutputName(int fd, const std::string &temporary);
 
+// The soundtrack for the video, open for reading, or -1 for a video
+// without sound. Only a regular file is handed on: a FIFO or a device would
+// keep ffmpeg waiting for good. One line says why a `name` that is there
+// is not used; a missing one is the plain silent case.
+int openVideoMusic(const char *name);
+
 // Starts ffmpeg writing `outputName` (from videoOutputName; `outputFd`
 // stays open in the child): 240 x 320 frames at 1000 / `frameMs` frames
 // per second, scaled by VIDEO_SCALE with nearest-neighbour so pixels stay

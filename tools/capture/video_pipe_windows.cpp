@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -111,8 +113,28 @@ std::string videoOutputName(int, const std::string &temporary)
     return "file:" + temporary;
 }
 
+int openVideoMusic(const char *name)
+{
+    // A file link is followed as the open follows it; what it leads to
+    // must be a regular file.
+    const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    struct _stat64 info;
+    if (fd >= 0 && _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG)
+        return fd;
+    const int reason = errno;
+    if (fd >= 0) {
+        _close(fd);
+        fprintf(stderr, "pexavine-capture: %s is not a regular file; the video has no sound\n", name);
+    } else if (reason != ENOENT) {
+        fprintf(stderr, "pexavine-capture: cannot read %s (%s); the video has no sound\n", name, strerror(reason));
+    } else if (GetFileAttributesW(widePath(name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        fprintf(stderr, "pexavine-capture: %s leads nowhere; the video has no sound\n", name);
+    }
+    return -1;
+}
+
 bool startVideoPipe(VideoPipe *video, int, const std::string &outputName, uint64_t frameMs, uint32_t fromMs,
-                    const char *music, std::string *error)
+                    int musicFd, const std::string &musicName, std::string *error)
 {
     const std::string ffmpeg = programOnPath("ffmpeg");
     if (ffmpeg.empty()) {
@@ -128,8 +150,8 @@ bool startVideoPipe(VideoPipe *video, int, const std::string &outputName, uint64
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "240x320",
         "-framerate", rate, "-i", "pipe:0",
     };
-    if (music) {
-        args.insert(args.end(), {"-ss", musicStart, "-i", std::string("file:") + music, "-map", "0:v",
+    if (musicFd >= 0) {
+        args.insert(args.end(), {"-ss", musicStart, "-i", musicName, "-map", "0:v",
                                  "-map", "1:a", "-c:a", "aac", "-b:a", "192k", "-shortest"});
     }
     const std::string scale = "scale=" + std::to_string(240 * VIDEO_SCALE) + ":" +

@@ -4,17 +4,44 @@
 
 #include <cerrno>
 
-std::wstring widePath(const std::string &path)
+namespace {
+
+std::wstring wideFrom(unsigned codePage, const std::string &text)
 {
-    if (path.empty())
+    if (text.empty())
         return std::wstring();
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0);
     if (length <= 0)
         return std::wstring();
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), &wide[0], length);
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
+}
+
+} // namespace
+
+std::wstring widePath(const std::string &path)
+{
+    return wideFrom(CP_ACP, path);
+}
+
+std::wstring wideFromUtf8(const std::string &name)
+{
+    return wideFrom(CP_UTF8, name);
+}
+
+std::string utf8FromWide(const std::wstring &name)
+{
+    if (name.empty())
+        return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    if (length <= 0)
+        return std::string();
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), &narrow[0], length, nullptr, nullptr);
+    return narrow;
 }
 
 int errnoFromWindowsError(unsigned long code)

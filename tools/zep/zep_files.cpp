@@ -183,10 +183,10 @@ bool writeArchiveFile(const std::string &path, ZEPWriter &writer, const char *co
         close(streamFd);
     errno = 0;
     bool written = stream && (host ? writer.AppendStream(stream) : writer.WriteStream(stream));
-    int reason = errno;
+    int reason = written || errno == 0 ? errno : writeFailureReason(pending.fd, errno);
     if (stream && fclose(stream) != 0 && written) {
         written = false;
-        reason = errno;
+        reason = writeFailureReason(pending.fd, errno);
     }
     if (!written) {
         if (reason == 0)

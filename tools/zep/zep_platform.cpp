@@ -11,3 +11,8 @@ int setFileMode(int fd, int mode)
 {
     return fchmod(fd, static_cast<mode_t>(mode));
 }
+
+int writeFailureReason(int, int reported)
+{
+    return reported;
+}
