@@ -297,8 +297,10 @@ TEST_F(CaptureTool, OutsideARunDirectoryItSaysSoOnceAndStops)
     // shell stood in it) is no run directory either.
     const std::string gone = scratch + "/gone";
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
-    const std::string command = "cd '" + gone + "' && rmdir '" + gone + "' && exec '" CAPTURE_TOOL
-                                "' --to 0 --format none 2>'" + scratch + "/gone.err'";
+    // The program starts through the tests' launcher, as every other tool
+    // run does (an emulator for a cross build).
+    const std::string command = "cd '" + gone + "' && rmdir '" + gone + "' && exec " PROGRAM_LAUNCHER
+                                " '" CAPTURE_TOOL "' --to 0 --format none 2>'" + scratch + "/gone.err'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     const std::string said = readFile(scratch + "/gone.err");
