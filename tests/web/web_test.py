@@ -212,12 +212,13 @@ def test_playing(browser, base, native, checks):
 
 def native_digests(native, archive):
     """The capture tool's golden-frame schedule in a run directory that holds
-    only `archive`."""
+    only `archive`. A damaged archive leaves pictures out: the tool is told
+    to render the black frames the demo shows then, as the page does."""
     run_dir = tempfile.mkdtemp(prefix="pexavine-run-")
     try:
         shutil.copy(archive, os.path.join(run_dir, "pexavine.dat"))
         run = subprocess.run([os.path.join(native, "bin", "pexavine-capture"), "--format", "digest",
-                              "--every", "10"], cwd=run_dir, check=True, stdout=subprocess.PIPE,
+                              "--every", "10", "--allow-missing-assets"], cwd=run_dir, check=True, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, text=True)
         return parse_digests(run.stdout)
     finally:
