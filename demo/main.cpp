@@ -7,10 +7,12 @@
 
 #include <SDL/SDL.h>
 
+#include "demo/gentle_setting.h"
 #include "demo/notice.h"
 #include "demo/player.h"
 #include "demo/run_directory.h"
 #include "runtime/clock.h"
+#include "runtime/gentle.h"
 #include "runtime/music.h"
 #include "runtime/state.h"
 #include "runtime/video.h"
@@ -69,6 +71,7 @@ int main(int, char **)
     const std::string missing = missingRunDirectoryMessage("pexavine");
     if (!missing.empty())
         showNotice(missing.c_str());
+    gentleMode = gentleRequested(getenv("PEXAVINE_GENTLE"));
     playDemo(desktopEdges);
 
     releaseDrawingSurface(video);

@@ -5,6 +5,7 @@
 #include "demo/lifecycle.h"
 #include "demo/timeline.h"
 #include "runtime/clock.h"
+#include "runtime/gentle.h"
 #include "runtime/random.h"
 #include "runtime/state.h"
 
@@ -19,6 +20,7 @@ bool renderSchedule(const FrameSchedule &schedule, FrameCallback callback, void 
 {
     using Clock = std::chrono::steady_clock;
 
+    gentleMode = schedule.gentle;
     startUpDemo();
     seedRandom(schedule.seed);
     running = 1;

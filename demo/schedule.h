@@ -22,6 +22,7 @@ struct FrameSchedule {
     uint32_t to;
     uint32_t step;
     uint32_t seed;
+    bool gentle = false;  // the timeline in gentle mode (runtime/gentle.h)
 };
 
 // A frame just drawn into the screen surface.
@@ -40,7 +41,7 @@ using FrameCallback = bool (*)(const ScheduledFrame &frame, void *context);
 // `to` comes before `from` or the step is 0.
 uint64_t scheduledFrames(const FrameSchedule &schedule);
 
-// Starts the demo up in the working directory, seeds the random numbers,
+// Starts the demo up in the working directory in the schedule's mode, seeds the random numbers,
 // renders every frame of the schedule through the timeline into the screen
 // surface the caller has set and hands it to `callback`, then tears the
 // demo down. The timeline's end does not stop the schedule: frames past it

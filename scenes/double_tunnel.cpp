@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/indexed_image.h"
+#include "runtime/gentle.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/first_frame.h"
@@ -12,6 +13,10 @@
 #include "scenes/tunnel_common.h"
 
 namespace {
+
+// Gentle mode's softer colours for this scene (runtime/gentle.h).
+constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+uint16_t gentleColours[256];
 
 // Demo times at which the presentation changes.
 constexpr int32_t BRIGHT_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_BRIGHT_FROM;
@@ -114,7 +119,7 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 
     if (startOnce(&firstFrameTime, t)) {
         memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        present(surface, texture.palette, 0, SCREEN_HEIGHT);
+        present(surface, shownPalette(texture.palette, gentleColours, GENTLE_TONE), 0, SCREEN_HEIGHT);
     }
 
     const uint32_t offset = advanceTextureSlide(&slide, t);
@@ -123,7 +128,7 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     // The shown rows go onto the screen as the kernel draws them.
     const Presentation shown = presentationAt(t);
     drawTunnelPair(indexBuffer, table, texture.pixels, windows, offset,
-                   tunnelScreen(surface, shown.palette, shown.screenRow, shown.rows));
+                   tunnelScreen(surface, shownPalette(shown.palette, gentleColours, GENTLE_TONE), shown.screenRow, shown.rows));
     clearRows(surface, shown.blackRows);
 }
 

@@ -8,12 +8,17 @@
 #include <new>
 
 #include "assets/indexed_image.h"
+#include "runtime/gentle.h"
 #include "runtime/draw.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 #include "scenes/fire_warp_internal.h"
 
 namespace {
+
+// Gentle mode's softer colours for this scene (runtime/gentle.h).
+constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = 256 * 256;
 constexpr int32_t BALL_CENTRE_X = 120;
@@ -124,7 +129,7 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
     // The palette depends on the time alone: step it first, so each row can
     // be shown as soon as it is drawn.
     stepFirePalette(workingPalette, picture.palette, t, &flashTime);
-    const uint16_t *const colours = workingPalette;
+    const uint16_t *const colours = shownPalette(workingPalette, gentleColours, GENTLE_TONE);
 
     // Adding the offset to the whole entry lets a column that runs past 255
     // carry into the next row; the 16-bit sum wraps into the texture. Each

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "assets/indexed_image.h"
+#include "runtime/gentle.h"
 #include "runtime/draw.h"
 #include "runtime/demo_times.h"
 #include "runtime/first_frame.h"
@@ -15,6 +16,10 @@
 #include "scenes/grid_warp_internal.h"
 
 namespace {
+
+// Gentle mode's softer colours for this scene (runtime/gentle.h).
+constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;
 constexpr int32_t NODE_COUNT = WARP_NODE_COLUMNS * WARP_NODE_ROWS;
@@ -206,6 +211,7 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
     if (t >= BRIGHTEN_TIME)
         brightenPalette(palette);
 
+    const uint16_t *const colours = shownPalette(palette, gentleColours, GENTLE_TONE);
     const int32_t stride = surface->pitch / 2;
     uint16_t *const pixels = static_cast<uint16_t *>(surface->pixels);
     for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++) {
@@ -215,11 +221,11 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
         for (int32_t column = 0; column < WARP_NODE_COLUMNS - 1; column++) {
             const int32_t left = CELL_SIZE * column + BORDER_WIDTH;
             fillAndShowWarpCell(target + SCREEN_WIDTH * top + left, pixels + top * stride + left,
-                                stride, picture.pixels, palette, above[column], above[column + 1],
+                                stride, picture.pixels, colours, above[column], above[column + 1],
                                 below[column], below[column + 1]);
         }
     }
-    showCellBorder(surface, target, palette);
+    showCellBorder(surface, target, colours);
 }
 
 void gridWarpTearDown()

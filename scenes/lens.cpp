@@ -9,6 +9,7 @@
 
 #include "assets/asset_problems.h"
 #include "assets/indexed_image.h"
+#include "runtime/gentle.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/first_frame.h"
@@ -17,6 +18,10 @@
 #include "runtime/state.h"
 
 namespace {
+
+// Gentle mode's softer colours for this scene (runtime/gentle.h).
+constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+uint16_t gentleColours[256];
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
 
@@ -194,7 +199,8 @@ void lensRender(SDL_Surface *surface, uint32_t t)
         drawLens(indexBuffer, picture.pixels, lensMask.pixels, lensTable, lx, ly);
     }
 
-    blitIndexed(surface, indexBuffer, picture.palette, 0, SCREEN_HEIGHT);
+    blitIndexed(surface, indexBuffer, shownPalette(picture.palette, gentleColours, GENTLE_TONE), 0,
+                SCREEN_HEIGHT);
 }
 
 void lensTearDown()

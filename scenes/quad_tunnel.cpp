@@ -5,11 +5,16 @@
 #include <cmath>
 
 #include "assets/indexed_image.h"
+#include "runtime/gentle.h"
 #include "runtime/first_frame.h"
 #include "runtime/pi.h"
 #include "runtime/state.h"
 
 namespace {
+
+// Gentle mode's softer colours for this scene (runtime/gentle.h).
+constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+uint16_t gentleColours[256];
 
 // Demo times at which the flash palette takes over and starts to fade.
 constexpr int32_t FLASH_FROM = 57864;
@@ -74,7 +79,8 @@ void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     // The picture's top rows are shown from row `top` down as they are
     // drawn; the rows above the sliding picture are left as they are.
     const int32_t top = quadTunnelSlideIn(t - firstFrameTime);
-    const uint16_t *palette = t < FLASH_FROM ? texture.palette : flashPalette;
+    const uint16_t *palette = shownPalette(t < FLASH_FROM ? texture.palette : flashPalette,
+                                           gentleColours, GENTLE_TONE);
     drawTunnelQuad(indexBuffer, table, texture.pixels, windows, offset,
                    tunnelScreen(surface, palette, top, SCREEN_HEIGHT - top));
 

@@ -367,7 +367,7 @@ function play(eventTime) {
   window.pexavineAudioGap = null;
   Module.pexavineStopRequested = false;
   window.pexavineFirstFrameTime = -1;
-  Promise.resolve(Module.ccall('webPlayDemo', null, [], [], {async: true})).then(() => {
+  Promise.resolve(Module.ccall('webPlayDemo', null, ['number'], [0], {async: true})).then(() => {
     window.pexavineState = 'ended';
     showOverlay(words.again);
   });

@@ -8,6 +8,7 @@
 
 #include "demo/player.h"
 #include "runtime/clock.h"
+#include "runtime/gentle.h"
 #include "runtime/music.h"
 #include "runtime/state.h"
 #include "web/page_music.h"
@@ -54,7 +55,10 @@ int main()
     return 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void webPlayDemo()
+// `gentle` is the page's gentle setting: non-zero plays the timeline in
+// gentle mode (runtime/gentle.h).
+extern "C" EMSCRIPTEN_KEEPALIVE void webPlayDemo(int gentle)
 {
+    gentleMode = gentle != 0;
     playDemo(pageEdges);
 }

@@ -59,6 +59,10 @@ ParseResult parseCaptureOptions(int argc, const char *const *argv, CaptureOption
             options->allowMissingAssets = true;
             continue;
         }
+        if (name == "--gentle") {
+            options->gentle = true;
+            continue;
+        }
 
         std::string value;
         bool hasValue = false;
@@ -142,7 +146,7 @@ const char *captureUsage()
 {
     return "Usage: pexavine-capture [--from MS] [--to MS] [--step MS] [--every N]\n"
            "                        [--seed N] [--format png|rgb565|mp4|digest|none]\n"
-           "                        [--out PATH] [--allow-missing-assets]\n"
+           "                        [--out PATH] [--gentle] [--allow-missing-assets]\n"
            "\n"
            "Renders the demo without a display, frame by frame, through its own timeline.\n"
            "Run it in a run directory, like the demo: it reads \"pexavine.dat\" or, without\n"
@@ -172,6 +176,9 @@ const char *captureUsage()
            "               a FIFO or /dev/stdout there is written as a stream; without it,\n"
            "               where the working directory cannot be written, the default\n"
            "               goes to $XDG_VIDEOS_DIR or else $HOME, and the tool says where\n"
+           "  --gentle     render the timeline in gentle mode, as PEXAVINE_GENTLE=1 plays\n"
+           "               it: the flashing parts softened to stay within the flash\n"
+           "               thresholds\n"
            "  --allow-missing-assets\n"
            "               render even where neither \"pexavine.dat\" nor \"data/\" is, or\n"
            "               where a picture or table cannot be loaded (each is named\n"

@@ -22,6 +22,7 @@ struct CaptureOptions {
     std::string out;  // empty: the format's default
     bool outGiven = false;           // --out was on the command line
     bool allowMissingAssets = false; // render even outside a run directory
+    bool gentle = false;             // the timeline in gentle mode
 };
 
 // The longest time one video frame may stand for (--step times --every):

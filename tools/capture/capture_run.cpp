@@ -92,7 +92,8 @@ int runCapture(const CaptureOptions &options)
     }
 
     // The seed stands in for the clock seed of the demo, so every run is the same.
-    const FrameSchedule schedule = {options.from, options.to, options.step, options.seed};
+    const FrameSchedule schedule = {options.from, options.to, options.step, options.seed,
+                                    options.gentle};
     screenSurface = makeScreenSurface();
     if (!screenSurface) {
         fprintf(stderr, "pexavine-capture: cannot make a surface: %s\n", SDL_GetError());

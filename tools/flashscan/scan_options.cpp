@@ -28,6 +28,10 @@ ScanParse parseScanOptions(int argc, const char *const *argv, ScanOptions *optio
             options->markdown = true;
             continue;
         }
+        if (name == "--gentle") {
+            options->gentle = true;
+            continue;
+        }
         std::string value;
         const size_t equals = name.find('=');
         const bool hasValue = name.compare(0, 2, "--") == 0 && equals != std::string::npos;
@@ -69,7 +73,7 @@ ScanParse parseScanOptions(int argc, const char *const *argv, ScanOptions *optio
 std::string scanUsage()
 {
     std::string usage =
-        "usage: pexavine-flashscan [--frames DIR] [--seed N] [--side N]... [--markdown]\n"
+        "usage: pexavine-flashscan [--gentle] [--frames DIR] [--seed N] [--side N]... [--markdown]\n"
         "\n"
         "Counts the flashes of the demo's timeline the way the photosensitivity\n"
         "guidelines measure them, and prints a table per scene and viewing geometry.\n"
@@ -91,6 +95,8 @@ std::string scanUsage()
         "  --frames DIR  scan the NNNNNN.rgb565 frames of DIR (pexavine-capture\n"
         "                --format rgb565, 20 ms apart) instead of rendering the\n"
         "                timeline in the run directory, the working directory\n"
+        "  --gentle      render the timeline in gentle mode, as PEXAVINE_GENTLE=1\n"
+        "                plays it\n"
         "  --seed N      the random seed of the rendered run (default 1)\n"
         "  --side N      also count over squares of N x N pixels (1 to 320; again\n"
         "                for more sizes)\n"

@@ -8,6 +8,7 @@ struct ScanOptions {
     std::string frames;  // empty: render the demo's timeline
     unsigned seed = 1;
     bool markdown = false;
+    bool gentle = false;  // render the timeline in gentle mode
     std::vector<int> sides;  // extra block sides, in pixels
 };
 

@@ -55,7 +55,7 @@ bool scanScheduledFrame(const ScheduledFrame &frame, void *context)
 
 } // namespace
 
-bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error)
+bool scanTimeline(FlashScan *scan, unsigned seed, bool gentle, std::string *error)
 {
     screenSurface = makeScreenSurface();
     if (!screenSurface) {
@@ -65,7 +65,7 @@ bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error)
     // Every 20 ms step up to the first past the timeline's end. The capture
     // tool's seed stands in for the demo's clock seed: the same frames as a
     // capture run with the same seed.
-    const FrameSchedule schedule = {0, DEMO_LAST_TIME + 1, FRAME_STEP, seed};
+    const FrameSchedule schedule = {0, DEMO_LAST_TIME + 1, FRAME_STEP, seed, gentle};
     renderSchedule(schedule, scanScheduledFrame, scan);
     finishFlashScan(scan);
     SDL_FreeSurface(screenSurface);

@@ -10,10 +10,11 @@
 
 // Renders the whole timeline (demo times 0 to 100000, 20 ms apart) in the
 // working directory through the demo's frame schedule (demo/schedule.h),
-// as the capture tool does, and scans every frame. False, with one line in
+// as the capture tool does, in gentle mode when asked, and scans every
+// frame. False, with one line in
 // `error`, when no surface can be made. The caller checks first that the
 // working directory is a run directory.
-bool scanTimeline(FlashScan *scan, unsigned seed, std::string *error);
+bool scanTimeline(FlashScan *scan, unsigned seed, bool gentle, std::string *error);
 
 // Scans the frames NNNNNN.rgb565 of `dir` in the order of their demo times
 // (the number of the name). Other names are passed over. False, with one
