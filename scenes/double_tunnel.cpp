@@ -15,7 +15,7 @@
 namespace {
 
 // Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+constexpr SoftTone GENTLE_TONE = {48, 104, 256};
 uint16_t gentleColours[256];
 
 // Demo times at which the presentation changes.

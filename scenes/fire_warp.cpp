@@ -17,7 +17,7 @@
 namespace {
 
 // Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+constexpr SoftTone GENTLE_TONE = {96, 256, 128};
 uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = 256 * 256;

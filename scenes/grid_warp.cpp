@@ -18,7 +18,7 @@
 namespace {
 
 // Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+constexpr SoftTone GENTLE_TONE = {48, 64, 160};
 uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;

@@ -20,7 +20,7 @@
 namespace {
 
 // Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+constexpr SoftTone GENTLE_TONE = {96, 160, 256};
 uint16_t gentleColours[256];
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;

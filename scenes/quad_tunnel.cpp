@@ -13,7 +13,7 @@
 namespace {
 
 // Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+constexpr SoftTone GENTLE_TONE = {64, 128, 192};
 uint16_t gentleColours[256];
 
 // Demo times at which the flash palette takes over and starts to fade.
