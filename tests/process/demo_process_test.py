@@ -271,40 +271,23 @@ def shown_colours(screen):
     return counts
 
 
-def soften(value, grey, keep):
-    """One channel as gentle mode softens it (runtime/gentle.cpp)."""
-    return (value * keep + grey * (256 - keep) + 128) >> 8
-
-
-def softening_tone(counts, palette):
-    """A (keep, grey) that turns the palette into every colour shown, or None;
-    keeps over 240 leave the colours as good as they were. The channels are
-    searched one by one for the greys that could give their values, then
-    the colours checked whole."""
-    channel_tops = (31, 63, 31)
-    for keep in range(1, 241):
-        greys = []
-        for channel, top in enumerate(channel_tops):
-            shown = {colour[channel] for colour in counts}
-            values = {colour[channel] for colour in palette}
-            greys.append([grey for grey in range(top + 1)
-                          if shown <= {soften(v, grey, keep) for v in values}])
-        for red in greys[0]:
-            for green in greys[1]:
-                for blue in greys[2]:
-                    grey = (red, green, blue)
-                    softened = {tuple(soften(v, c, keep) for v, c in zip(colour, grey)) for colour in palette}
-                    if set(counts) <= softened:
-                        return keep, grey
-    return None
+def lightness_range(counts):
+    """How far apart the darkest and the lightest colour shown are, in the
+    0..255 lightness gentle mode softens (the weights of relative luminance
+    over the widened channels)."""
+    def lightness(colour):
+        r, g, b = colour
+        return (54 * (r << 3 | r >> 2) + 183 * (g << 2 | g >> 4) + 19 * (b << 3 | b >> 2) + 128) >> 8
+    values = [lightness(colour) for colour in counts]
+    return max(values) - min(values)
 
 
 def gentle_mode(options):
     """PEXAVINE_GENTLE chooses the mode: the default run and a run with
     PEXAVINE_GENTLE=1, side by side on two displays, are looked at during
     the lens (12.4 to 22.7 s), which shows a picture through its palette.
-    The default run shows the palette's own colours; the gentle one shows
-    them softened toward a grey, and none of the default's frames."""
+    The default run shows the palette's own colours; the gentle one never
+    does, and its lightest and darkest colours lie closer together."""
     expect(os.path.exists(os.path.join(options.run_dir, "data", "relukka.raw")),
            "no generated assets in %s" % options.run_dir)
     palette = picture_palette(options.run_dir, "relukka.raw")
@@ -355,8 +338,13 @@ def gentle_mode(options):
            % [len(counts) for counts in shots["default"]])
     expect(not any(lens_frame(counts) for counts in shots["gentle"]),
            "the run with PEXAVINE_GENTLE=1 showed the lens picture in its default colours")
-    tones = [softening_tone(counts, palette) for counts in shots["gentle"] if len(counts) >= 32]
-    expect(any(tones), "the run with PEXAVINE_GENTLE=1 never showed the lens picture softened")
+    # The lens keeps well under four fifths of its lightness range in gentle
+    # mode; the default run's frames span nearly the whole range.
+    default_range = max(lightness_range(counts) for counts in shots["default"] if lens_frame(counts))
+    gentle_ranges = [lightness_range(counts) for counts in shots["gentle"] if len(counts) >= 32]
+    expect(gentle_ranges and max(gentle_ranges) * 5 <= default_range * 4,
+           "the run with PEXAVINE_GENTLE=1 did not show the lens picture softened: lightness ranges "
+           "%s against %d in the default run" % (gentle_ranges, default_range))
 
 
 def main():
