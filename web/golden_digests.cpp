@@ -1,8 +1,9 @@
 // The page's test mode (index.html?golden): the golden-frame schedule of
 // the capture tool rendered in WebAssembly. The same schedule (demo time 0
 // to 100000 by 20 ms, seed 1) as `pexavine-capture --format digest --every
-// 10`, the same digest of each frame, and the time spent in renderFrame
-// alone, so the page can compare both with the native figures.
+// 10`, in the default mode or in gentle mode (`--gentle`), the same digest
+// of each frame, and the time spent in renderFrame alone, so the page can
+// compare both with the native figures.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -42,22 +43,26 @@ bool takeGoldenFrame(const ScheduledFrame &frame, void *context)
     return true;
 }
 
-// Renders the whole schedule; returns the milliseconds spent in renderFrame.
-double renderGoldenSchedule(bool digests)
+// Renders the whole schedule, gentle or not; returns the milliseconds spent
+// in renderFrame.
+double renderGoldenSchedule(bool digests, bool gentle)
 {
+    FrameSchedule schedule = GOLDEN_SCHEDULE;
+    schedule.gentle = gentle;
     GoldenRun run = {digests, 0};
-    renderSchedule(GOLDEN_SCHEDULE, takeGoldenFrame, &run);
+    renderSchedule(schedule, takeGoldenFrame, &run);
     return run.renderingMs;
 }
 
 } // namespace
 
 // "TIME HASH" lines for frame 0, every 10th frame and the last, then a line
-// "# frames N rendering-ms M".
-extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
+// "# frames N rendering-ms M"; in gentle mode when `gentle` is not 0. A call
+// without the argument (the page's) gets 0: the default mode.
+extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests(int gentle)
 {
     report.clear();
-    const double renderingMs = renderGoldenSchedule(true);
+    const double renderingMs = renderGoldenSchedule(true, gentle != 0);
     char line[64];
     snprintf(line, sizeof line, "# frames %llu rendering-ms %.1f\n",
              static_cast<unsigned long long>(scheduledFrames(GOLDEN_SCHEDULE)), renderingMs);
@@ -69,7 +74,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *webGoldenDigests()
 // for timing: the milliseconds spent in renderFrame.
 extern "C" EMSCRIPTEN_KEEPALIVE double webRenderTimeline()
 {
-    return renderGoldenSchedule(false);
+    return renderGoldenSchedule(false, false);
 }
 
 // The WebAssembly memory the page holds, in bytes. It only ever grows, so

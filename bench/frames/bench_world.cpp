@@ -1,6 +1,10 @@
 #include "bench/frames/bench_world.h"
 
+#include <cstdlib>
+
+#include "demo/gentle_setting.h"
 #include "demo/lifecycle.h"
+#include "runtime/gentle.h"
 #include "runtime/random.h"
 #include "runtime/screen_surface.h"
 #include "runtime/state.h"
@@ -8,6 +12,7 @@
 BenchWorld::BenchWorld() : screen(makeScreenSurface())
 {
     screenSurface = screen;
+    gentleMode = gentleRequested(getenv("PEXAVINE_GENTLE"));
     startUpDemo();
     seedRandom(1);
 }

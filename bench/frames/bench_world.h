@@ -8,7 +8,8 @@
 // the run directory's archive under the demo's limits, the index buffer,
 // the tunnel table and every scene's set-up), with rand seeded with 1;
 // torn down as the demo is. Run the benchmarks in a run directory so the
-// scenes find their assets.
+// scenes find their assets. The mode is the demo's own: gentle when
+// PEXAVINE_GENTLE asks for it, so one program measures either mode.
 struct BenchWorld {
     SDL_Surface *screen;
     BenchWorld();

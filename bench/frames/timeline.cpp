@@ -2,11 +2,14 @@
 // frame from demo time 0 to 100000 through renderFrame, with the generated
 // assets (run in a run directory), rendered by the demo's own schedule as
 // the capture tool renders it. One iteration is one frame, so the time per
-// iteration is the average frame of the demo.
+// iteration is the average frame of the demo. Gentle when PEXAVINE_GENTLE
+// asks for it, as the demo plays.
 #include <benchmark/benchmark.h>
 
 #include <SDL/SDL.h>
+#include <cstdlib>
 
+#include "demo/gentle_setting.h"
 #include "demo/schedule.h"
 #include "runtime/screen_surface.h"
 #include "runtime/state.h"
@@ -28,7 +31,9 @@ void BM_WholeTimeline(benchmark::State &state)
 {
     SDL_Surface *screen = makeScreenSurface();
     screenSurface = screen;
-    renderSchedule(WHOLE_TIMELINE, nextIteration, &state);
+    FrameSchedule schedule = WHOLE_TIMELINE;
+    schedule.gentle = gentleRequested(getenv("PEXAVINE_GENTLE"));
+    renderSchedule(schedule, nextIteration, &state);
     screenSurface = nullptr;
     SDL_FreeSurface(screen);
 }

@@ -5,7 +5,11 @@ Each case is run under callgrind collecting only inside the function that
 draws its frame; the instructions collected divided by the calls of that
 function give the figure. The few warm-up frames a case draws before its
 measured ones count too: enough measured frames keep them within a fraction
-of a percent, so the figure hardly moves from run to run of one binary."""
+of a percent, so the figure hardly moves from run to run of one binary.
+
+The scenes and the whole timeline are counted in both modes: the default
+mode, and gentle mode (PEXAVINE_GENTLE=1, which the benchmarks read as the
+demo does), with the gentle figure's difference from the default one."""
 import os
 import re
 import subprocess
@@ -14,7 +18,8 @@ import tempfile
 
 # Benchmark name pattern -> (function that draws one frame, calls per frame).
 # The first pattern that matches a name wins, so the kernels come before
-# the scenes whose names they share.
+# the scenes whose names they share. Gentle mode changes only the colours a
+# scene shows, so only the cases from the line run on draw in it.
 FUNCTIONS = [
     (r"sdlblit", "SDL_UpperBlit", 1),
     (r"tunnelpairkernel", "drawTunnelPair(", 1),
@@ -25,7 +30,7 @@ FUNCTIONS = [
     (r"blitindexed", "blitIndexed(", 1),
     (r"clearscreen", "clearScreen(", 1),
     (r"additivelines(\d+)", "drawAdditiveLine(", None),
-    (r"linerun|line_run", "lineRunRender(", 1),
+    (r"linerun|line_run", "lineRunRender(", 1),  # the first case with a gentle figure
     (r"lens", "lensRender(", 1),
     (r"double", "doubleTunnelRender(", 1),
     (r"quad", "quadTunnelRender(", 1),
@@ -36,22 +41,32 @@ FUNCTIONS = [
 ]
 
 
+FIRST_GENTLE_CASE = next(i for i, (pattern, _, _) in enumerate(FUNCTIONS) if "linerun" in pattern)
+
+
 def function_for(name):
-    for pattern, function, per_frame in FUNCTIONS:
+    """(function, calls per frame, whether gentle mode is counted too)."""
+    for index, (pattern, function, per_frame) in enumerate(FUNCTIONS):
         match = re.search(pattern, name.lower())
         if match:
-            return function, per_frame if per_frame else int(match.group(1))
-    return None, None
+            return (function, per_frame if per_frame else int(match.group(1)),
+                    index >= FIRST_GENTLE_CASE)
+    return None, None, False
 
 
-def count(bench, name, function):
+def count(bench, name, function, gentle):
+    environment = dict(os.environ)
+    environment.pop("PEXAVINE_GENTLE", None)
+    if gentle:
+        environment["PEXAVINE_GENTLE"] = "1"
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
                         "--collect-atstart=no", "--toggle-collect=" + function + "*",
                         bench, "--benchmark_filter=^" + re.escape(name) + "$",
                         "--benchmark_min_time=0.2"],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=environment)
         total, calls, target, current = 0, 0, None, None
         names = {}
         with open(out) as f:
@@ -77,18 +92,23 @@ def main():
     bench = sys.argv[1]
     listed = subprocess.run([bench, "--benchmark_list_tests"] + sys.argv[2:], check=True,
                             capture_output=True, text=True).stdout.split()
-    print("%-40s %14s %12s" % ("case", "instr/frame", "instr/pixel"))
+    print("%-40s %14s %12s %14s %8s" % ("case", "instr/frame", "instr/pixel", "gentle",
+                                          "change"))
     for name in listed:
-        function, per_frame = function_for(name)
+        function, per_frame, both_modes = function_for(name)
         if not function:
             continue
-        total, calls = count(bench, name, function)
+        total, calls = count(bench, name, function, False)
         if calls == 0:
             print("%-40s %14s" % (name, "(not called)"))
             continue
         per = total / calls * per_frame
-        print("%-40s %14.0f %12.2f" % (name, per, per / 76800.0))
-
+        line = "%-40s %14.0f %12.2f" % (name, per, per / 76800.0)
+        if both_modes:
+            total, calls = count(bench, name, function, True)
+            gentle = total / calls * per_frame if calls else 0
+            line += " %14.0f %+7.2f%%" % (gentle, (gentle / per - 1) * 100)
+        print(line)
 
 if __name__ == "__main__":
     main()

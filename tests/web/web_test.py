@@ -4,6 +4,9 @@
   --golden FILE     the page's ?golden mode must give FILE's digests; also
                     reports WebAssembly frames per second against the native
                     capture tool's figure
+  --golden-gentle FILE
+                    with --golden: the same schedule in gentle mode, on the
+                    same page, must give FILE's digests
   (always)          the playing page: start overlay, a click starts the demo
                     and its music, the canvas shows the native frame of the
                     same demo time, a key ends it and the play-again overlay
@@ -38,6 +41,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS_LIB = os.path.join(HERE, "..", "..", "scripts", "lib")
@@ -98,15 +102,33 @@ def parse_digests(text):
     return digests
 
 
-def test_golden(browser, base, golden_file, native, checks):
+# The golden-frame digests of each mode in WebAssembly, on the page after its
+# own ?golden run: the page's run is the default mode's (it calls
+# webGoldenDigests without the mode), and gentle mode's is the same call
+# with the mode's argument.
+GOLDEN_MODES = [
+    ("default", None),
+    ("gentle", "Module.ccall('webGoldenDigests', 'string', ['number'], [1])"),
+]
+
+
+def test_golden(browser, base, golden_files, native, checks):
+    """`golden_files` maps a mode of GOLDEN_MODES to its recorded list."""
     print("golden frames in WebAssembly (?golden):")
-    rendered, _ = golden_run(browser, base)
-    with open(golden_file) as listing:
-        golden = parse_digests(listing.read())
-    differing = [t for t in sorted(golden) if rendered.get(t) != golden[t]]
-    checks.check(len(rendered) == len(golden) == 501 and not differing,
-                 f"{len(rendered)} digests equal {os.path.basename(golden_file)}",
-                 f"{len(differing)} differ, first at demo times {differing[:5]}")
+    page_run, _ = golden_run(browser, base)
+    for mode, call in GOLDEN_MODES:
+        if mode not in golden_files:
+            continue
+        started = time.monotonic()
+        rendered = parse_digests(browser.evaluate(call)) if call else page_run
+        seconds = f", {time.monotonic() - started:.1f} s" if call else ""
+        with open(golden_files[mode]) as listing:
+            golden = parse_digests(listing.read())
+        differing = [t for t in sorted(golden) if rendered.get(t) != golden[t]]
+        checks.check(len(rendered) == len(golden) == 501 and not differing,
+                     f"{mode} mode: {len(rendered)} digests equal "
+                     f"{os.path.basename(golden_files[mode])}{seconds}",
+                     f"{len(differing)} differ, first at demo times {differing[:5]}")
 
     benchmark(browser, native, TIMELINE_FRAMES)
 
@@ -327,6 +349,7 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--native", required=True, help="native build with run/ and the capture tool")
     parser.add_argument("--golden")
+    parser.add_argument("--golden-gentle")
     parser.add_argument("--screenshot")
     parser.add_argument("--start-screenshots", metavar="FOLDER",
                         help="instead of the tests: pictures of the start screen")
@@ -349,7 +372,10 @@ def main():
                 page_test.start_screenshots(browser, base, args.start_screenshots)
                 return 0
             if args.golden and wanted("golden"):
-                test_golden(browser, base, args.golden, args.native, checks)
+                golden_files = {"default": args.golden}
+                if args.golden_gentle:
+                    golden_files["gentle"] = args.golden_gentle
+                test_golden(browser, base, golden_files, args.native, checks)
             if wanted("playing"):
                 test_playing(browser, base, args.native, checks)
                 problems = browser.problems(base)
