@@ -399,6 +399,10 @@ function play(eventTime) {
 
 const waiting = () => window.pexavineState === 'start' || window.pexavineState === 'ended';
 
+// Keys that start nothing on the start screen: Tab walks the switches, and
+// a modifier alone is half of a combination (Shift+Tab among them).
+const FOCUS_KEYS = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta']);
+
 // The demo's own ending rules: any key or a tap ends it. F switches
 // fullscreen instead, at any time.
 function onKey(event) {
@@ -406,6 +410,8 @@ function onKey(event) {
     return;
   // Enter or space on a focused button is that button's.
   if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))
+    return;
+  if (waiting() && FOCUS_KEYS.has(event.key))
     return;
   if (event.key === 'f' || event.key === 'F') {
     toggleFullscreen();

@@ -325,6 +325,7 @@ def test_gentle_setting(browser, base, checks):
                  "on is remembered over a reload, and told to a screen reader", f"{state}, {reader}")
     got_on, spread_on = lens_spread(browser, "a play with gentle on")
     checks.check(got_on == 1, "a play with it on gives the demo 1", f"{got_on}")
+    print(f"  the lens scene's widest channel spread (of 255): default {spread_off}, gentle {spread_on}")
     checks.check(0 < spread_on <= spread_off * GENTLE_SPREAD,
                  f"gentle softens the lens scene: its colours span at most {GENTLE_SPREAD:.0%} of the default's",
                  f"widest channel spread {spread_on} gentle, {spread_off} default")
