@@ -34,6 +34,8 @@ DEVICES = [
      ("key", "click")),
     ("phone on its side 844 x 390", 844, 390, True, 3, "tap to start", ("tap", "button"),
      ("key", "click")),
+    ("small phone on its side 568 x 320", 568, 320, True, 2, "tap to start", ("tap", "button"),
+     ("key", "click")),
 ]
 
 TEXTS_SCRIPT = """(() => {
