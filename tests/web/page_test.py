@@ -310,7 +310,8 @@ def test_gentle_setting(browser, base, checks):
     browser.evaluate("localStorage.removeItem('pexavine.gentle')")
     open_start_screen(browser, base + "index.html")
     state = browser.evaluate(GENTLE_STATE)
-    checks.check(state == [GENTLE_NAME, "false", -1], "off by default, named for what it does", f"{state}")
+    checks.check(state == [GENTLE_NAME, "false", -1], "off by default, named for what it does",
+                 f"{state}")
     reader = accessible_switch(browser, "gentle")
     checks.check(reader == ["button", GENTLE_NAME, "false"],
                  "a screen reader meets a button of that name, not pressed", f"{reader}")
@@ -329,7 +330,8 @@ def test_gentle_setting(browser, base, checks):
     checks.check(got_on == 1, "a play with it on gives the demo 1", f"{got_on}")
     print(f"  the lens scene's widest channel spread (of 255): default {spread_off}, gentle {spread_on}")
     checks.check(0 < spread_on <= spread_off * GENTLE_SPREAD,
-                 f"gentle softens the lens scene: its colours span at most {GENTLE_SPREAD:.0%} of the default's",
+                 "gentle softens the lens scene: its colours span at most "
+                 f"{GENTLE_SPREAD:.0%} of the default's",
                  f"widest channel spread {spread_on} gentle, {spread_off} default")
 
     # The keyboard: Tab reaches the switch, Space switches it and starts
@@ -343,7 +345,8 @@ def test_gentle_setting(browser, base, checks):
     state, focused, page = browser.evaluate(
         f"[{GENTLE_STATE}, document.activeElement.id, window.pexavineState]")
     checks.check(focused == "gentle" and state[1] == "false" and page == "start",
-                 "Tab reaches it and Space turns it off, starting nothing", f"{focused}, {state}, {page}")
+                 "Tab reaches it and Space turns it off, starting nothing",
+                 f"{focused}, {state}, {page}")
     browser.press_key("a", "KeyA", 65)
     browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
                      10, "a play after the keyboard")
@@ -424,12 +427,14 @@ def test_unserved(browser, site, checks):
         browser.wait_for("window.pexavineState === 'unserved'", 10, "the served-only message")
     except TimeoutError:
         pass
-    state, text, progress = browser.evaluate(
+    state, text, progress, gentle = browser.evaluate(
         "[window.pexavineState, document.getElementById('prompt').textContent,"
-        " document.getElementById('progress').getBoundingClientRect().height]")
+        " document.getElementById('progress').getBoundingClientRect().height,"
+        " document.getElementById('gentle').getBoundingClientRect().height]")
     checks.check(state == "unserved" and "scripts/web" in text and "python3 -m http.server" in text
                  and "loading" not in text and progress == 0,
                  "says it must be served, and the command that serves it", f"{state}: {text!r}")
+    checks.check(gentle == 0, "no gentle switch with nothing to play", f"{gentle} px high")
     # At a phone's width: each command on one line, no fullscreen button.
     browser.emulate(390, 844, True, 3)
     browser.navigate("file://" + os.path.abspath(os.path.join(site, "index.html")))
