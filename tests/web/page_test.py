@@ -241,25 +241,24 @@ GENTLE_NAME = "Gentle: no fast flashes"
 GENTLE_STATE = ("[document.getElementById('gentle').textContent.trim(),"
                 " document.getElementById('gentle').getAttribute('aria-pressed'),"
                 " window.Module && Module.pexavineGentle !== undefined ? Module.pexavineGentle : -1]")
-# The lens scene, whose colours gentle mode softens: its demo times where
-# the picture fills the screen, sampled for the spread of its colours.
+# The lens scene, whose lightness gentle mode draws toward a grey: its
+# demo times where the picture fills the screen, sampled for how far its
+# lightness spans.
 LENS_SAMPLES = (13500, 20500)
-# The largest spread a gentle play may keep of the default play's: a
-# softened palette spans less, whatever its tone.
+# The most of the default play's span a gentle play may keep: a softened
+# palette spans less, whatever its tone.
 GENTLE_SPREAD = 0.95
-# The widest a channel spans over the canvas (0 to 255), and its demo time.
+# How far the lightness of the canvas spans (0 to 255, with the weights of
+# relative luminance), and the demo time of its frame.
 CANVAS_SPREAD = """(() => {
   const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320).data;
-  let widest = 0;
-  for (let c = 0; c < 3; c++) {
-    let low = 255, high = 0;
-    for (let i = c; i < d.length; i += 4) {
-      low = Math.min(low, d[i]);
-      high = Math.max(high, d[i]);
-    }
-    widest = Math.max(widest, high - low);
+  let low = 255, high = 0;
+  for (let i = 0; i < d.length; i += 4) {
+    const light = (54 * d[i] + 183 * d[i + 1] + 19 * d[i + 2]) / 256;
+    low = Math.min(low, light);
+    high = Math.max(high, light);
   }
-  return [window.pexavineFrameTime, widest];
+  return [window.pexavineFrameTime, Math.round(high - low)];
 })()"""
 # Run before the page's own script: storage refused, as in some private modes.
 STORAGE_REFUSED = ("Object.defineProperty(window, 'localStorage', {get() {"
@@ -279,7 +278,7 @@ def accessible_switch(browser, element_id):
 
 def lens_spread(browser, what):
     """Plays from the start page until the lens scene is past its samples;
-    the setting the demo got and the widest colour spread of the samples.
+    the setting the demo got and the widest lightness span of the samples.
     A key ends the play."""
     browser.click(*START_POINT)
     browser.wait_for("window.pexavineState === 'playing' && window.pexavineFrameTime >= 0", 10, what)
@@ -304,7 +303,7 @@ def test_gentle_setting(browser, base, checks):
     switches for a pointer, the keyboard and a screen reader, remembered
     over a reload (and for the visit when storage is refused); a play
     started with it off gives the demo 0, with it on 1, and then the lens
-    scene's colours span less."""
+    scene's lightness spans less."""
     print("the gentle setting:")
     open_start_screen(browser, base + "index.html")
     browser.evaluate("localStorage.removeItem('pexavine.gentle')")
@@ -328,11 +327,11 @@ def test_gentle_setting(browser, base, checks):
                  "on is remembered over a reload, and told to a screen reader", f"{state}, {reader}")
     got_on, spread_on = lens_spread(browser, "a play with gentle on")
     checks.check(got_on == 1, "a play with it on gives the demo 1", f"{got_on}")
-    print(f"  the lens scene's widest channel spread (of 255): default {spread_off}, gentle {spread_on}")
+    print(f"  the lens scene's lightness spans (of 255) at most: default {spread_off}, gentle {spread_on}")
     checks.check(0 < spread_on <= spread_off * GENTLE_SPREAD,
-                 "gentle softens the lens scene: its colours span at most "
+                 "gentle softens the lens scene: its lightness spans at most "
                  f"{GENTLE_SPREAD:.0%} of the default's",
-                 f"widest channel spread {spread_on} gentle, {spread_off} default")
+                 f"widest span {spread_on} gentle, {spread_off} default")
 
     # The keyboard: Tab reaches the switch, Space switches it and starts
     # nothing; the next play takes the new setting.

@@ -16,11 +16,11 @@
                     meets it (page_test.py): the start screen at desktop and
                     phone sizes (on phones its text sizes and colours), the
                     sound, scaling and gentle switches (gentle: what the
-                    demo is given and its softer colours), the start keys
-                    after a click on one, the page opened as a file, music against picture
-                    over a run, a 600 MB archive, an archive at the bound and
-                    one byte past it, a 600 MB and an endless music.mp3, and
-                    the start-up figures
+                    demo is given and its softer lightness), the start keys
+                    after a click on one, the page opened as a file, music
+                    against picture over a run, a 600 MB archive, an archive
+                    at the bound and one byte past it, a 600 MB and an
+                    endless music.mp3, and the start-up figures
   --only NAME,...   only these of the tests (golden, playing, start-screens,
                     sound, gentle, start-keys, scaling, sync, unserved, damaged,
                     zlib-bomb, oversized-archive, archive-bound,
