@@ -12,12 +12,16 @@
 // from their own settings) and left alone while the timeline plays.
 extern bool gentleMode;
 
-// How a scene's colours are softened: each RGB565 channel keeps `keep`
-// 256ths of its distance from the same channel of `grey`, so 256 changes
-// nothing and 0 turns every colour into `grey`.
+// How a scene's colours are softened. Flashes are swings of lightness, so
+// the lightness of every colour is drawn toward `grey` (0..255), keeping
+// `lightness` 256ths of its distance from it; the colour's difference from
+// its own grey keeps `colour` 256ths, so a scene can keep its hues while
+// its lightness swings less, or pale its saturated reds too. 256 and 256
+// change nothing.
 struct SoftTone {
-    uint16_t grey;
-    uint16_t keep;
+    uint8_t grey;
+    uint16_t lightness;
+    uint16_t colour;
 };
 
 // Writes the softened form of `count` RGB565 colours of `from` to `to`

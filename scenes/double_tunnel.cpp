@@ -5,17 +5,19 @@
 #include <cstring>
 
 #include "assets/indexed_image.h"
-#include "runtime/gentle.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/first_frame.h"
+#include "runtime/gentle.h"
 #include "runtime/state.h"
 #include "scenes/tunnel_common.h"
 
 namespace {
 
-// Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+// Gentle mode (runtime/gentle.h): the rushing texture and the palette
+// changes swing the lightness of small areas; it keeps 104/256 of its
+// range around a dark grey, with every hue kept.
+constexpr SoftTone GENTLE_TONE = {48, 104, 256};
 uint16_t gentleColours[256];
 
 // Demo times at which the presentation changes.
@@ -119,7 +121,8 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 
     if (startOnce(&firstFrameTime, t)) {
         memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        present(surface, shownPalette(texture.palette, gentleColours, GENTLE_TONE), 0, SCREEN_HEIGHT);
+        present(surface, shownPalette(texture.palette, gentleColours, GENTLE_TONE), 0,
+                SCREEN_HEIGHT);
     }
 
     const uint32_t offset = advanceTextureSlide(&slide, t);
@@ -127,8 +130,9 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     doubleTunnelWindows(t, windows);
     // The shown rows go onto the screen as the kernel draws them.
     const Presentation shown = presentationAt(t);
+    const uint16_t *colours = shownPalette(shown.palette, gentleColours, GENTLE_TONE);
     drawTunnelPair(indexBuffer, table, texture.pixels, windows, offset,
-                   tunnelScreen(surface, shownPalette(shown.palette, gentleColours, GENTLE_TONE), shown.screenRow, shown.rows));
+                   tunnelScreen(surface, colours, shown.screenRow, shown.rows));
     clearRows(surface, shown.blackRows);
 }
 

@@ -8,16 +8,17 @@
 #include <new>
 
 #include "assets/indexed_image.h"
-#include "runtime/gentle.h"
 #include "runtime/draw.h"
+#include "runtime/gentle.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 #include "scenes/fire_warp_internal.h"
 
 namespace {
 
-// Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+// Gentle mode (runtime/gentle.h): the fire's moving oranges count as
+// saturated red; their saturation is halved and their lightness kept.
+constexpr SoftTone GENTLE_TONE = {96, 256, 128};
 uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = 256 * 256;

@@ -7,18 +7,21 @@
 #include <new>
 
 #include "assets/indexed_image.h"
-#include "runtime/gentle.h"
 #include "runtime/draw.h"
 #include "runtime/demo_times.h"
 #include "runtime/first_frame.h"
+#include "runtime/gentle.h"
 #include "runtime/palette.h"
 #include "runtime/state.h"
 #include "scenes/grid_warp_internal.h"
 
 namespace {
 
-// Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+// Gentle mode (runtime/gentle.h): the warp flickers over small and large
+// areas alike, so its lightness keeps only 64/256 of its range around a
+// dark grey; darkened, its oranges would count as saturated red, so their
+// saturation keeps 160/256.
+constexpr SoftTone GENTLE_TONE = {48, 64, 160};
 uint16_t gentleColours[256];
 
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;

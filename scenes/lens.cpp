@@ -9,18 +9,20 @@
 
 #include "assets/asset_problems.h"
 #include "assets/indexed_image.h"
-#include "runtime/gentle.h"
 #include "runtime/demo_times.h"
 #include "runtime/draw.h"
 #include "runtime/first_frame.h"
+#include "runtime/gentle.h"
 #include "runtime/pi.h"
 #include "runtime/random.h"
 #include "runtime/state.h"
 
 namespace {
 
-// Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+// Gentle mode (runtime/gentle.h): the bouncing lens sweeps the picture's
+// light and dark detail through small areas; its lightness keeps 160/256
+// of its range around a mid grey.
+constexpr SoftTone GENTLE_TONE = {96, 160, 256};
 uint16_t gentleColours[256];
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;

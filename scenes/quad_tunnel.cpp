@@ -5,15 +5,17 @@
 #include <cmath>
 
 #include "assets/indexed_image.h"
-#include "runtime/gentle.h"
 #include "runtime/first_frame.h"
+#include "runtime/gentle.h"
 #include "runtime/pi.h"
 #include "runtime/state.h"
 
 namespace {
 
-// Gentle mode's softer colours for this scene (runtime/gentle.h).
-constexpr SoftTone GENTLE_TONE = {12 << 11 | 24 << 5 | 12, 128};
+// Gentle mode (runtime/gentle.h): the lightness keeps half its range
+// around a dark grey; darkened, the texture's oranges would count as
+// saturated red, so their saturation keeps 192/256.
+constexpr SoftTone GENTLE_TONE = {64, 128, 192};
 uint16_t gentleColours[256];
 
 // Demo times at which the flash palette takes over and starts to fade.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/flashscan/flash_sequences.h"
 #include "tests/support/scratch_folder.h"
@@ -202,6 +203,73 @@ TEST_F(FlashScanTool, TheTimelineOutsideARunDirectoryIsOneLine)
     EXPECT_EQ(result.errors.compare(0, 20, "pexavine-flashscan: "), 0) << result.errors;
     EXPECT_NE(result.errors.find("found neither pexavine.dat nor data/ in " + frames),
               std::string::npos) << result.errors;
+}
+
+// The rows of the Markdown table that follows `heading` on the flash-safety
+// page, one string per row without the rule under the header, or none when
+// the page has no such heading.
+std::vector<std::string> pageTable(const std::string &heading)
+{
+    std::istringstream page(readWhole(FLASH_SAFETY_PAGE));
+    std::vector<std::string> rows;
+    bool under = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line == heading) {
+            under = true;
+        } else if (under && line.compare(0, 2, "| ") == 0) {
+            rows.push_back(line);
+        } else if (under && line.compare(0, 4, "|---") == 0) {
+            continue;  // the rule under the header
+        } else if (under && !rows.empty()) {
+            break;
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> tableRows(const std::string &output)
+{
+    std::istringstream text(output);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(text, line);)
+        if (line.compare(0, 2, "| ") == 0)
+            rows.push_back(line);
+    return rows;
+}
+
+// The real timeline, in the run directory: the default mode goes over the
+// thresholds and the gentle mode stays within them at both geometries, and
+// each gives exactly the figures the flash-safety page states.
+TEST_F(FlashScanTool, TheTimelineInBothModesGivesThePagesFigures)
+{
+    struct ModeCase {
+        const char *args;
+        int status;
+        const char *heading;
+    };
+    const ModeCase cases[] = {
+        {"--markdown", 1, "### The default mode"},
+        {"--markdown --gentle", 0, "### Gentle mode"},
+    };
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(RUN_DIR), 0) << RUN_DIR;
+    for (const ModeCase &mode : cases) {
+        SCOPED_TRACE(mode.args);
+        const ToolRun result = run(mode.args);
+        EXPECT_EQ(result.status, mode.status) << result.errors;
+        const std::vector<std::string> rows = tableRows(result.output);
+        // The header and a row per scene and geometry.
+        EXPECT_EQ(rows.size(), 1u + 8u * 2u) << result.output;
+        if (mode.status == 0) {
+            for (size_t i = 1; i < rows.size(); i++)
+                EXPECT_NE(rows[i].find("| pass |"), std::string::npos) << rows[i];
+        }
+        EXPECT_EQ(rows, pageTable(mode.heading))
+            << "the flash-safety page's table under \"" << mode.heading
+            << "\" differs from the scan's; rescan and update the page";
+    }
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 TEST_F(FlashScanTool, HelpPrintsUsage)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the pexavine binary on its own virtual X display and checks how it
 ends: by a key, a click, a closed window, at the end of its timeline, or on
-a start-up failure, with the right status, messages and colours."""
+a start-up failure, with the right status, messages and colours, and that
+PEXAVINE_GENTLE=1 plays it in gentle mode's softened colours."""
 
 import argparse
 import os
@@ -34,11 +35,14 @@ def demo_env(display, options):
         expect(os.path.exists(os.path.join(options.compat_dir, "libSDL-1.2.so.0")),
                "no sdl12-compat in %s" % options.compat_dir)
         extra["LD_LIBRARY_PATH"] = options.compat_dir
-    return display.env(extra) if display else dict(os.environ, **extra)
+    env = display.env(extra) if display else dict(os.environ, **extra)
+    # The default mode unless a case asks otherwise, whatever the caller's.
+    env.pop("PEXAVINE_GENTLE", None)
+    return env
 
 
-def start_demo(display, options, cwd):
-    return subprocess.Popen([options.exe], cwd=cwd, env=demo_env(display, options),
+def start_demo(display, options, cwd, extra=None):
+    return subprocess.Popen([options.exe], cwd=cwd, env=dict(demo_env(display, options), **(extra or {})),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
@@ -247,6 +251,114 @@ def full_run(options):
     expect(wrong == 0, "%d of 76800 pixels show the wrong colour" % wrong)
 
 
+def picture_palette(run_dir, name):
+    """The RGB565 colours, as (red, green, blue), of a loose picture's palette."""
+    with open(os.path.join(run_dir, "data", name), "rb") as f:
+        palette = f.read()[8:776]
+    expect(len(palette) == 768, "%s too short" % name)
+    return [((palette[3 * i] >> 1) & 31, palette[3 * i + 1] & 63, (palette[3 * i + 2] >> 1) & 31)
+            for i in range(256)]
+
+
+def shown_colours(screen):
+    """How many pixels show each RGB565 colour: the top bits of the widened ones."""
+    counts = {}
+    for y in range(screen.height):
+        for x in range(screen.width):
+            r, g, b = screen.pixel(x, y)
+            colour = (r >> 3, g >> 2, b >> 3)
+            counts[colour] = counts.get(colour, 0) + 1
+    return counts
+
+
+def soften(value, grey, keep):
+    """One channel as gentle mode softens it (runtime/gentle.cpp)."""
+    return (value * keep + grey * (256 - keep) + 128) >> 8
+
+
+def softening_tone(counts, palette):
+    """A (keep, grey) that turns the palette into every colour shown, or None;
+    keeps over 240 leave the colours as good as they were. The channels are
+    searched one by one for the greys that could give their values, then
+    the colours checked whole."""
+    channel_tops = (31, 63, 31)
+    for keep in range(1, 241):
+        greys = []
+        for channel, top in enumerate(channel_tops):
+            shown = {colour[channel] for colour in counts}
+            values = {colour[channel] for colour in palette}
+            greys.append([grey for grey in range(top + 1)
+                          if shown <= {soften(v, grey, keep) for v in values}])
+        for red in greys[0]:
+            for green in greys[1]:
+                for blue in greys[2]:
+                    grey = (red, green, blue)
+                    softened = {tuple(soften(v, c, keep) for v, c in zip(colour, grey)) for colour in palette}
+                    if set(counts) <= softened:
+                        return keep, grey
+    return None
+
+
+def gentle_mode(options):
+    """PEXAVINE_GENTLE chooses the mode: the default run and a run with
+    PEXAVINE_GENTLE=1, side by side on two displays, are looked at during
+    the lens (12.4 to 22.7 s), which shows a picture through its palette.
+    The default run shows the palette's own colours; the gentle one shows
+    them softened toward a grey, and none of the default's frames."""
+    expect(os.path.exists(os.path.join(options.run_dir, "data", "relukka.raw")),
+           "no generated assets in %s" % options.run_dir)
+    palette = picture_palette(options.run_dir, "relukka.raw")
+    modes = {"default": {}, "gentle": {"PEXAVINE_GENTLE": "1"}}
+    displays, demos, shots = {}, {}, {mode: [] for mode in modes}
+    try:
+        with tempfile.TemporaryDirectory() as cwd:
+            shutil.copytree(os.path.join(options.run_dir, "data"), os.path.join(cwd, "data"))
+            started = time.time()
+            for mode, extra in modes.items():
+                displays[mode] = Display()
+                demos[mode] = start_demo(displays[mode], options, cwd, extra)
+            for mode in modes:
+                wait_for_window(displays[mode])
+            # Demo time trails the time since the start by the start-up,
+            # so these all fall before the lens ends.
+            for moment in (14.5, 16.5, 18.5, 20.5):
+                time.sleep(max(0.0, started + moment - time.time()))
+                for mode in modes:
+                    shot = displays[mode].run(["xwd", "-root", "-silent"], text=False)
+                    expect(shot.returncode == 0, "xwd failed")
+                    shots[mode].append(shown_colours(Screenshot(shot.stdout)))
+            # A key ends each run, and its music with it.
+            for mode in modes:
+                if demos[mode].poll() is not None:
+                    raise AssertionError("the %s run ended early: %r" % (mode, demos[mode].communicate()))
+                for _ in range(5):
+                    displays[mode].run(["xdotool", "key", "space"])
+                    try:
+                        demos[mode].communicate(timeout=3)
+                        break
+                    except subprocess.TimeoutExpired:
+                        continue
+    finally:
+        for demo in demos.values():
+            if demo.poll() is None:
+                demo.kill()
+                demo.communicate()
+        for display in displays.values():
+            display.close()
+
+    def lens_frame(counts):
+        """The picture in its own colours: many of them, every one the palette's."""
+        return len(counts) >= 32 and set(counts) <= set(palette)
+
+    expect(any(lens_frame(counts) for counts in shots["default"]),
+           "the default run never showed the lens picture in its own colours (%s colours shown)"
+           % [len(counts) for counts in shots["default"]])
+    expect(not any(lens_frame(counts) for counts in shots["gentle"]),
+           "the run with PEXAVINE_GENTLE=1 showed the lens picture in its default colours")
+    tones = [softening_tone(counts, palette) for counts in shots["gentle"] if len(counts) >= 32]
+    expect(any(tones), "the run with PEXAVINE_GENTLE=1 never showed the lens picture softened")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -264,6 +376,7 @@ def main():
         "mode-failure": lambda: mode_failure(options),
         "full-run": lambda: full_run(options),
         "signal-in-start-up": lambda: signal_in_start_up(options),
+        "gentle": lambda: gentle_mode(options),
     }
     try:
         cases[options.case]()

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The launchers' choice of display, SDL 1.2 library and scaling, run on
-the real scripts: the desktop launcher of a build and the handheld
-tarball's, each copied into a small tree with a stand-in demo that prints
-what it was given. PEXAVINE_TEST_ROOT points the library and console device
-checks at a made-up system; a stand-in xprop plays the X server and its
-window manager, and a socket of the test's own the Wayland compositor.
+"""The launchers' choice of display, SDL 1.2 library and scaling, and
+their gentle mode, run on the real scripts: the desktop launcher of a build
+and the handheld tarball's, each copied into a small tree with a stand-in
+demo that prints what it was given. PEXAVINE_TEST_ROOT points the library
+and console device checks at a made-up system; a stand-in xprop plays the X
+server and its window manager, and a socket of the test's own the Wayland
+compositor.
 
 usage: launcher_choice_test.py DESKTOP_LAUNCHER HANDHELD_LAUNCHER CHOICE_BLOCK"""
 
@@ -24,6 +25,7 @@ echo "library=${LD_LIBRARY_PATH:-}"
 echo "driver=${SDL_VIDEODRIVER:-}"
 echo "method=${SDL12COMPAT_SCALE_METHOD:-}"
 echo "cwd=$(pwd -P)"
+echo "gentle=${PEXAVINE_GENTLE-(unset)}"
 """
 # Answers as xprop does with and without a manager on the root window, on
 # a server that refuses the user, and on one that never answers.
@@ -99,6 +101,29 @@ CASES = [
     ("argument with control characters", WM, {"compat"}, [HOSTILE], 2, None, None, "unknown"),
     ("display with control characters", {"DISPLAY": HOSTILE}, {"compat", "real xprop"}, [], 1, None, None,
      "DISPLAY=?[31m\\c?x (no X server"),
+]
+# Gentle mode reaches the demo as PEXAVINE_GENTLE, which the demo reads
+# itself: --gentle sets it to 1, and a value the user set passes untouched.
+# name, environment, system, arguments, then: status, PEXAVINE_GENTLE as the
+# demo gets it (None: not started), a part of the one line on stderr
+GENTLE_CASES = [
+    ("gentle by option", WM, {"compat"}, ["--gentle"], 0, "1", None),
+    ("gentle by variable", dict(WM, PEXAVINE_GENTLE="1"), {"compat"}, [], 0, "1", None),
+    ("default mode", WM, {"compat"}, [], 0, "(unset)", None),
+    ("the user's own value", dict(WM, PEXAVINE_GENTLE="yes"), {"compat"}, [], 0, "yes", None),
+    ("the user's empty value", dict(WM, PEXAVINE_GENTLE=""), {"compat"}, [], 0, "", None),
+    ("the user's 0", dict(WM, PEXAVINE_GENTLE="0"), {"compat"}, [], 0, "0", None),
+    ("option over the user's 0", dict(WM, PEXAVINE_GENTLE="0"), {"compat"}, ["--gentle"], 0, "1", None),
+    ("with whole-number scaling", WM, {"compat"}, ["--gentle", "--integer-scale"], 0, "1", "whole numbers"),
+    ("after whole-number scaling", WM, {"compat"}, ["--integer-scale", "--gentle"], 0, "1", "whole numbers"),
+    ("on a framebuffer console", {}, {"fb"}, ["--gentle"], 0, "1", None),
+    ("then a wrong option", WM, {"compat"}, ["--gentle", "--bogus"], 2, None, "unknown argument '--bogus'"),
+    ("after a wrong option", WM, {"compat"}, ["--gentle-mode", "--gentle"], 2, None, "unknown argument"),
+    ("misspelt", WM, {"compat"}, ["--gentel"], 2, None, "unknown argument '--gentel'"),
+    # Without a display the video suggested is gentle too.
+    ("no display, option", {}, set(), ["--gentle"], 1, None, "pexavine-capture --gentle --format mp4"),
+    ("no display, variable", {"PEXAVINE_GENTLE": "1"}, set(), [], 1, None, "pexavine-capture --gentle --format mp4"),
+    ("no display, the user's 0", {"PEXAVINE_GENTLE": "0"}, set(), [], 1, None, "pexavine-capture --format mp4"),
 ]
 # Any control character but the line's end.
 CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
@@ -186,6 +211,33 @@ def check_case(tree, kind, case):
     check(shown["cwd"] == os.path.realpath(tree.run_dir), "%s: ran in %s" % (label, shown["cwd"]))
 
 
+def check_gentle(tree, kind, case):
+    name, env, system, args, status, gentle, line = case
+    result, shown, _ = tree.play(system, env, args)
+    label = "gentle mode, %s, %s launcher" % (name, kind)
+    check(result.returncode == status, "%s: exit status %d, not %d (%r)"
+          % (label, result.returncode, status, result.stderr))
+    lines = result.stderr.splitlines()
+    if line is None:
+        check(lines == [], "%s: printed %r" % (label, result.stderr))
+    else:
+        check(len(lines) == 1 and line in lines[0], "%s: stderr %r has not the one line with %r"
+              % (label, result.stderr, line))
+    check(shown.get("gentle") == gentle, "%s: the demo got PEXAVINE_GENTLE=%r, not %r"
+          % (label, shown.get("gentle"), gentle))
+
+
+def check_help(tree, kind):
+    """The usage names both ways to gentle mode."""
+    for flag in ("--help", "-h"):
+        result, shown, _ = tree.play({"compat"}, WM, [flag])
+        check(result.returncode == 0 and result.stderr == "" and "library" not in shown,
+              "%s launcher %s: status %d, %r" % (kind, flag, result.returncode, result.stderr))
+        check(result.stdout.startswith("Usage: ") and "--gentle" in result.stdout.splitlines()[0]
+              and "PEXAVINE_GENTLE=1" in result.stdout,
+              "%s launcher %s: gentle mode missing from %r" % (kind, flag, result.stdout))
+
+
 def check_no_display_hint(tree, kind):
     """The command suggested without a display names folders that are there."""
     result, _, _ = tree.play({"compat"}, {}, [])
@@ -225,6 +277,9 @@ def main():
         for kind, tree in trees.items():
             for case in CASES:
                 check_case(tree, kind, case)
+            for case in GENTLE_CASES:
+                check_gentle(tree, kind, case)
+            check_help(tree, kind)
             check_no_display_hint(tree, kind)
             check_cdpath(tree, kind)
             # A choice made by the user stays.

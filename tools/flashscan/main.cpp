@@ -33,8 +33,9 @@ int main(int argc, char **argv)
     startFlashScan(&scan, SCREEN_WIDTH, SCREEN_HEIGHT);
     for (int side : options.sides)
         addBlockSide(&scan, side);
-    const bool scanned = options.frames.empty() ? scanTimeline(&scan, options.seed, options.gentle, &error)
-                                                : scanFrameFiles(&scan, options.frames, &error);
+    const bool scanned = options.frames.empty()
+                             ? scanTimeline(&scan, options.seed, options.gentle, &error)
+                             : scanFrameFiles(&scan, options.frames, &error);
     if (!scanned) {
         fprintf(stderr, "pexavine-flashscan: %s\n", error.c_str());
         return 3;
