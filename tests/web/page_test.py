@@ -12,6 +12,8 @@ from web_site import serve, site_copy
 
 MIB = 1024 * 1024
 PICTURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pictures.txt")
+FLASH_WARNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "flash-warning.txt")
 # Where the tests click or tap to start or end: the page, clear of its buttons.
 START_POINT = (40, 40)
 # What the page may hold beyond the clean page with an oversized archive.
@@ -311,6 +313,12 @@ def test_gentle_setting(browser, base, checks):
     state = browser.evaluate(GENTLE_STATE)
     checks.check(state == [GENTLE_NAME, "false", -1], "off by default, named for what it does",
                  f"{state}")
+    with open(FLASH_WARNING, encoding="utf-8") as warning_file:
+        named = f'"{GENTLE_NAME}"' in warning_file.read()
+    warning = browser.evaluate("document.getElementById('warning').textContent.replace(/\\s+/g, ' ')")
+    checks.check(named and "turn on Gentle below" in warning,
+                 "the page's warning offers it, by the name flash-warning.txt gives it",
+                 f"named in flash-warning.txt: {named}; the page's warning: {warning!r}")
     reader = accessible_switch(browser, "gentle")
     checks.check(reader == ["button", GENTLE_NAME, "false"],
                  "a screen reader meets a button of that name, not pressed", f"{reader}")
