@@ -1,7 +1,8 @@
 // The page around the WebAssembly demo: the start screen (what this is,
-// the controls of this device, the flashing warning, loading progress and
-// the sound and scaling settings), input, fullscreen, the music's audio
-// element and the frame hook, and the golden-frame test mode (?golden).
+// the controls of this device, the flashing warning with its gentle
+// setting, loading progress and the sound and scaling settings), input,
+// fullscreen, the music's audio element and the frame hook, and the
+// golden-frame test mode (?golden).
 'use strict';
 
 const byId = (id) => document.getElementById(id);
@@ -14,6 +15,7 @@ const music = byId('music');
 const fullscreenButton = byId('fullscreen');
 const soundButton = byId('sound');
 const scalingButton = byId('scaling');
+const gentleButton = byId('gentle');
 const goldenMode = new URLSearchParams(location.search).has('golden');
 // A phone or tablet: taps, no keyboard to speak of.
 const touchDevice = matchMedia('(pointer: coarse)').matches;
@@ -40,8 +42,13 @@ const words = touchDevice ? {
 };
 byId('controls').textContent = words.controls;
 
-// Settings the page remembers; storage may be refused (private modes).
+// Settings the page remembers; storage may be refused (private modes),
+// and then a setting holds for this visit only.
+const thisVisit = {};
+
 function setting(name, fallback) {
+  if (name in thisVisit)
+    return thisVisit[name];
   try {
     return localStorage.getItem('pexavine.' + name) || fallback;
   } catch (error) {
@@ -50,6 +57,7 @@ function setting(name, fallback) {
 }
 
 function remember(name, value) {
+  thisVisit[name] = value;
   try {
     localStorage.setItem('pexavine.' + name, value);
   } catch (error) {
@@ -100,8 +108,23 @@ scalingButton.addEventListener('click', (event) => {
   layOut();
   letGoAfterPointer(event);
 });
+// Gentle: the demo plays with its flashing parts softened (webPlayDemo's
+// argument), read afresh at each start. Off by default: the demo as made,
+// with the warning that offers this.
+const gentleOn = () => setting('gentle', 'off') === 'on';
+
+function showGentle() {
+  gentleButton.setAttribute('aria-pressed', String(gentleOn()));
+}
+
+gentleButton.addEventListener('click', (event) => {
+  remember('gentle', gentleOn() ? 'off' : 'on');
+  showGentle();
+  letGoAfterPointer(event);
+});
 addEventListener('resize', layOut);
 showSound();
+showGentle();
 layOut();
 
 function showOverlay(text) {
@@ -367,13 +390,18 @@ function play(eventTime) {
   window.pexavineAudioGap = null;
   Module.pexavineStopRequested = false;
   window.pexavineFirstFrameTime = -1;
-  Promise.resolve(Module.ccall('webPlayDemo', null, ['number'], [0], {async: true})).then(() => {
+  const gentle = gentleOn() ? 1 : 0;
+  Promise.resolve(Module.ccall('webPlayDemo', null, ['number'], [gentle], {async: true})).then(() => {
     window.pexavineState = 'ended';
     showOverlay(words.again);
   });
 }
 
 const waiting = () => window.pexavineState === 'start' || window.pexavineState === 'ended';
+
+// Keys that start nothing on the start screen: Tab walks the switches, and
+// a modifier alone is half of a combination (Shift+Tab among them).
+const FOCUS_KEYS = new Set(['Tab', 'Shift', 'Control', 'Alt', 'Meta']);
 
 // The demo's own ending rules: any key or a tap ends it. F switches
 // fullscreen instead, at any time.
@@ -382,6 +410,8 @@ function onKey(event) {
     return;
   // Enter or space on a focused button is that button's.
   if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))
+    return;
+  if (waiting() && FOCUS_KEYS.has(event.key))
     return;
   if (event.key === 'f' || event.key === 'F') {
     toggleFullscreen();

@@ -18,6 +18,10 @@
 // The page's stop request: a key or a tap while the demo plays (page.js).
 EM_JS(int, stopRequested, (), { return Module['pexavineStopRequested'] ? 1 : 0; });
 
+// Tells the page the gentle setting a play started with, as this side got
+// it, which the browser tests read back.
+EM_JS(void, reportGentle, (int gentle), { Module['pexavineGentle'] = gentle; });
+
 namespace {
 
 // Puts the frame on the canvas, then lets the browser show it and deliver
@@ -60,5 +64,6 @@ int main()
 extern "C" EMSCRIPTEN_KEEPALIVE void webPlayDemo(int gentle)
 {
     gentleMode = gentle != 0;
+    reportGentle(gentle);
     playDemo(pageEdges);
 }

@@ -12,6 +12,8 @@ from web_site import serve, site_copy
 
 MIB = 1024 * 1024
 PICTURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pictures.txt")
+FLASH_WARNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "flash-warning.txt")
 # Where the tests click or tap to start or end: the page, clear of its buttons.
 START_POINT = (40, 40)
 # What the page may hold beyond the clean page with an oversized archive.
@@ -20,8 +22,8 @@ OVERSIZED_BYTES = 600 * 1000 * 1000
 # Music and picture apart by at most this, in ms.
 SYNC_TOLERANCE = 45
 
-START_TEXTS = ["about", "prompt", "controls", "warning", "progress", "credits", "sound",
-               "scaling", "turn"]
+START_TEXTS = ["about", "prompt", "controls", "warning", "gentle", "progress", "credits",
+               "sound", "scaling", "turn"]
 
 # name, viewport width and height, a phone (touch, mobile viewport), device
 # pixel ratio, the prompt, words the controls line must hold and must not.
@@ -33,6 +35,8 @@ DEVICES = [
     ("phone upright 390 x 844", 390, 844, True, 3, "tap to start", ("tap", "button"),
      ("key", "click")),
     ("phone on its side 844 x 390", 844, 390, True, 3, "tap to start", ("tap", "button"),
+     ("key", "click")),
+    ("small phone on its side 568 x 320", 568, 320, True, 2, "tap to start", ("tap", "button"),
      ("key", "click")),
 ]
 
@@ -212,7 +216,7 @@ def test_start_key_after_a_switch(browser, base, checks):
     """A click on a switch leaves Space and Enter to start the demo: the
     switch does not take them and flip back."""
     print("the start keys after a click on a switch:")
-    for switch in ("sound", "scaling"):
+    for switch in ("sound", "scaling", "gentle"):
         for key, code, key_code in START_KEYS:
             open_start_screen(browser, base + "index.html")
             browser.click(*center_of(browser, switch))
@@ -231,6 +235,152 @@ def test_start_key_after_a_switch(browser, base, checks):
                 browser.press_key("a", "KeyA", 65)
                 browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
             browser.click(*center_of(browser, switch))
+
+
+# The gentle switch as the page draws it and as a screen reader meets it,
+# and the setting the demo got at its last start (-1 before one).
+GENTLE_NAME = "Gentle: no fast flashes"
+GENTLE_STATE = ("[document.getElementById('gentle').textContent.trim(),"
+                " document.getElementById('gentle').getAttribute('aria-pressed'),"
+                " window.Module && Module.pexavineGentle !== undefined ? Module.pexavineGentle : -1]")
+# The lens scene, whose lightness gentle mode draws toward a grey: its
+# demo times where the picture fills the screen, sampled for how far its
+# lightness spans.
+LENS_SAMPLES = (13500, 20500)
+# The most of the default play's span a gentle play may keep: a softened
+# palette spans less, whatever its tone.
+GENTLE_SPREAD = 0.95
+# How far the lightness of the canvas spans (0 to 255, with the weights of
+# relative luminance), and the demo time of its frame.
+CANVAS_SPREAD = """(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320).data;
+  let low = 255, high = 0;
+  for (let i = 0; i < d.length; i += 4) {
+    const light = (54 * d[i] + 183 * d[i + 1] + 19 * d[i + 2]) / 256;
+    low = Math.min(low, light);
+    high = Math.max(high, light);
+  }
+  return [window.pexavineFrameTime, Math.round(high - low)];
+})()"""
+# Run before the page's own script: storage refused, as in some private modes.
+STORAGE_REFUSED = ("Object.defineProperty(window, 'localStorage', {get() {"
+                   " throw new DOMException('refused', 'SecurityError'); }});")
+
+
+def accessible_switch(browser, element_id):
+    """The role, name and pressed state a screen reader is given."""
+    document = browser.call("DOM.getDocument", session=True)["root"]["nodeId"]
+    node = browser.call("DOM.querySelector", session=True, nodeId=document,
+                        selector=f"#{element_id}")["nodeId"]
+    tree = browser.call("Accessibility.getPartialAXTree", session=True, nodeId=node,
+                        fetchRelatives=False)["nodes"][0]
+    pressed = [p["value"]["value"] for p in tree.get("properties", []) if p["name"] == "pressed"]
+    return [tree["role"]["value"], tree["name"]["value"], pressed[0] if pressed else None]
+
+
+def lens_spread(browser, what):
+    """Plays from the start page until the lens scene is past its samples;
+    the setting the demo got and the widest lightness span of the samples.
+    A key ends the play."""
+    browser.click(*START_POINT)
+    browser.wait_for("window.pexavineState === 'playing' && window.pexavineFrameTime >= 0", 10, what)
+    got = browser.evaluate(GENTLE_STATE)[2]
+    widest = 0
+    low, high = LENS_SAMPLES
+    browser.wait_for(f"window.pexavineFrameTime >= {low}", low / 1000 + 20, f"the lens scene, {what}")
+    deadline = time.time() + (high - low) / 1000 + 20
+    while time.time() < deadline:
+        frame_time, spread = browser.evaluate(CANVAS_SPREAD)
+        if frame_time > high:
+            break
+        widest = max(widest, spread)
+        time.sleep(0.5)
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
+    return got, widest
+
+
+def test_gentle_setting(browser, base, checks):
+    """The gentle switch: off by default, named and pressed like the other
+    switches for a pointer, the keyboard and a screen reader, remembered
+    over a reload (and for the visit when storage is refused); a play
+    started with it off gives the demo 0, with it on 1, and then the lens
+    scene's lightness spans less."""
+    print("the gentle setting:")
+    open_start_screen(browser, base + "index.html")
+    browser.evaluate("localStorage.removeItem('pexavine.gentle')")
+    open_start_screen(browser, base + "index.html")
+    state = browser.evaluate(GENTLE_STATE)
+    checks.check(state == [GENTLE_NAME, "false", -1], "off by default, named for what it does",
+                 f"{state}")
+    with open(FLASH_WARNING, encoding="utf-8") as warning_file:
+        named = f'"{GENTLE_NAME}"' in warning_file.read()
+    warning = browser.evaluate("document.getElementById('warning').textContent.replace(/\\s+/g, ' ')")
+    checks.check(named and "turn on Gentle below" in warning,
+                 "the page's warning offers it, by the name flash-warning.txt gives it",
+                 f"named in flash-warning.txt: {named}; the page's warning: {warning!r}")
+    reader = accessible_switch(browser, "gentle")
+    checks.check(reader == ["button", GENTLE_NAME, "false"],
+                 "a screen reader meets a button of that name, not pressed", f"{reader}")
+    got_off, spread_off = lens_spread(browser, "a play with gentle off")
+    checks.check(got_off == 0, "a play with it off gives the demo 0", f"{got_off}")
+
+    browser.click(*center_of(browser, "gentle"))
+    state = browser.evaluate(GENTLE_STATE)
+    checks.check(state[:2] == [GENTLE_NAME, "true"], "a click turns it on, the name stays", f"{state}")
+    open_start_screen(browser, base + "index.html")
+    state = browser.evaluate(GENTLE_STATE)
+    reader = accessible_switch(browser, "gentle")
+    checks.check(state == [GENTLE_NAME, "true", -1] and reader == ["button", GENTLE_NAME, "true"],
+                 "on is remembered over a reload, and told to a screen reader", f"{state}, {reader}")
+    got_on, spread_on = lens_spread(browser, "a play with gentle on")
+    checks.check(got_on == 1, "a play with it on gives the demo 1", f"{got_on}")
+    print(f"  the lens scene's lightness spans (of 255) at most: default {spread_off}, gentle {spread_on}")
+    checks.check(0 < spread_on <= spread_off * GENTLE_SPREAD,
+                 "gentle softens the lens scene: its lightness spans at most "
+                 f"{GENTLE_SPREAD:.0%} of the default's",
+                 f"widest span {spread_on} gentle, {spread_off} default")
+
+    # The keyboard: Tab reaches the switch, Space switches it and starts
+    # nothing; the next play takes the new setting.
+    open_start_screen(browser, base + "index.html")
+    for _ in range(6):
+        if browser.evaluate("document.activeElement.id") == "gentle":
+            break
+        browser.press_key("Tab", "Tab", 9)
+    browser.press_key(" ", "Space", 32)
+    state, focused, page = browser.evaluate(
+        f"[{GENTLE_STATE}, document.activeElement.id, window.pexavineState]")
+    checks.check(focused == "gentle" and state[1] == "false" and page == "start",
+                 "Tab reaches it and Space turns it off, starting nothing",
+                 f"{focused}, {state}, {page}")
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
+                     10, "a play after the keyboard")
+    got = browser.evaluate(GENTLE_STATE)[2]
+    checks.check(got == 0, "the setting is read at each start: the next play gives 0", f"{got}")
+    browser.press_key("a", "KeyA", 65)
+    browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
+
+    # Storage refused: the switch still works for the visit.
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", session=True,
+                          source=STORAGE_REFUSED)["identifier"]
+    try:
+        open_start_screen(browser, base + "index.html")
+        browser.click(*center_of(browser, "gentle"))
+        browser.click(*START_POINT)
+        browser.wait_for("window.pexavineState === 'playing' && window.pexavineFirstFrameTime >= 0",
+                         10, "a play with storage refused")
+        state = browser.evaluate(GENTLE_STATE)
+        checks.check(state[1:] == ["true", 1], "with storage refused it still switches, for the visit",
+                     f"{state}")
+        browser.press_key("a", "KeyA", 65)
+        browser.wait_for("window.pexavineState === 'ended'", 10, "the end on a key")
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", session=True, identifier=script)
+    open_start_screen(browser, base + "index.html")
+    state = browser.evaluate(GENTLE_STATE)
+    checks.check(state[1] == "false", "off again, remembered", f"{state}")
 
 
 # Viewport width, height, device pixel ratio, phone: whole-number scaling
@@ -284,12 +434,14 @@ def test_unserved(browser, site, checks):
         browser.wait_for("window.pexavineState === 'unserved'", 10, "the served-only message")
     except TimeoutError:
         pass
-    state, text, progress = browser.evaluate(
+    state, text, progress, gentle = browser.evaluate(
         "[window.pexavineState, document.getElementById('prompt').textContent,"
-        " document.getElementById('progress').getBoundingClientRect().height]")
+        " document.getElementById('progress').getBoundingClientRect().height,"
+        " document.getElementById('gentle').getBoundingClientRect().height]")
     checks.check(state == "unserved" and "scripts/web" in text and "python3 -m http.server" in text
                  and "loading" not in text and progress == 0,
                  "says it must be served, and the command that serves it", f"{state}: {text!r}")
+    checks.check(gentle == 0, "no gentle switch with nothing to play", f"{gentle} px high")
     # At a phone's width: each command on one line, no fullscreen button.
     browser.emulate(390, 844, True, 3)
     browser.navigate("file://" + os.path.abspath(os.path.join(site, "index.html")))

@@ -18,13 +18,14 @@
                     memory than a clean one; and the page as a visitor
                     meets it (page_test.py): the start screen at desktop and
                     phone sizes (on phones its text sizes and colours), the
-                    sound and scaling switches, the start keys after a click
-                    on one, the page opened as a file, music against picture
-                    over a run, a 600 MB archive, an archive at the bound and
-                    one byte past it, a 600 MB and an endless music.mp3, and
-                    the start-up figures
+                    sound, scaling and gentle switches (gentle: what the
+                    demo is given and its softer lightness), the start keys
+                    after a click on one, the page opened as a file, music
+                    against picture over a run, a 600 MB archive, an archive
+                    at the bound and one byte past it, a 600 MB and an
+                    endless music.mp3, and the start-up figures
   --only NAME,...   only these of the tests (golden, playing, start-screens,
-                    sound, start-keys, scaling, sync, unserved, damaged,
+                    sound, gentle, start-keys, scaling, sync, unserved, damaged,
                     zlib-bomb, oversized-archive, archive-bound,
                     oversized-music, startup)
   --screenshot PNG  instead of the tests: a picture of the playing page
@@ -385,6 +386,8 @@ def main():
                 page_test.test_start_screens(browser, base, checks)
             if wanted("sound"):
                 page_test.test_sound_setting(browser, base, checks)
+            if wanted("gentle"):
+                page_test.test_gentle_setting(browser, base, checks)
             if wanted("start-keys"):
                 page_test.test_start_key_after_a_switch(browser, base, checks)
             if wanted("scaling"):
