@@ -119,9 +119,16 @@ def process_state(pid):
         return None
 
 
+# What reap gives for a process that ended and was waited for by its own
+# parent before it could come to us.
+REAPED_ELSEWHERE = "reaped elsewhere"
+
+
 def reap(pid, timeout=5.0):
     """Waits for an orphaned process that came to us as subreaper; returns
-    its wait status, or None while it is still alive after the timeout."""
+    its wait status, REAPED_ELSEWHERE when it is gone without coming to us
+    (its parent, still alive when it died, waited for it), or None while it
+    is still alive after the timeout."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
@@ -129,7 +136,9 @@ def reap(pid, timeout=5.0):
             if done == pid:
                 return status
         except ChildProcessError:
-            pass  # still the demo's child
+            # Not ours: still the demo's child, or already gone.
+            if not os.path.exists("/proc/%d" % pid):
+                return REAPED_ELSEWHERE
         time.sleep(0.05)
     return None
 
@@ -141,6 +150,8 @@ def expect_killed(pid, when):
         os.kill(pid, signal.SIGKILL)
         reap(pid)
         return
+    if status == REAPED_ELSEWHERE:
+        return  # ended before its parent, which waited for it: not left behind
     check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGKILL,
           "the player was not killed with SIGKILL after %s (wait status %#x)" % (when, status))
 
