@@ -98,11 +98,26 @@ with tempfile.TemporaryDirectory(prefix="pexavine-zip-") as scratch:
                 os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "pexavine", "wine"),
             "PULSE_SERVER": "unix:/nonexistent",
         })
-        # The folder of the zip alone: no other DLL directory.
-        demo = subprocess.Popen([launcher, folder, os.path.join(folder, "pexavine.exe")], cwd=elsewhere,
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        def start():
+            # The folder of the zip alone: no other DLL directory.
+            return subprocess.Popen([launcher, folder, os.path.join(folder, "pexavine.exe")], cwd=elsewhere,
+                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+        demo = start()
         try:
-            box = wait_for_picture(display, demo)
+            try:
+                box = wait_for_picture(display, demo)
+            except AssertionError as refused:
+                # Wine's display driver on a display that has only just come
+                # up now and then refuses the first window; the demo then says
+                # so in its one line and ends. A second start shows whether
+                # the zip plays.
+                if "Couldn't create window" not in str(refused):
+                    raise
+                print("Wine refused the first window (%s); starting the demo again" % refused)
+                time.sleep(2)
+                demo = start()
+                box = wait_for_picture(display, demo)
             print("picture at %s on a %d x %d screen" % (box, *SCREEN))
             time.sleep(3)
             heard = open(sink, "rb").read() if os.path.exists(sink) else b""
