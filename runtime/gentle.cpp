@@ -1,5 +1,7 @@
 #include "runtime/gentle.h"
 
+#include <cstring>
+
 bool gentleMode = false;
 
 namespace {
@@ -43,10 +45,15 @@ void softenColours(const uint16_t *from, uint16_t *to, int count, SoftTone tone)
     }
 }
 
-const uint16_t *shownPalette(const uint16_t *palette, uint16_t *scratch, SoftTone tone)
+const uint16_t *shownPalette(const uint16_t *palette, SoftPalette *soft, SoftTone tone)
 {
     if (!gentleMode)
         return palette;
-    softenColours(palette, scratch, 256, tone);
-    return scratch;
+    // Each scene softens with one tone, so the colours alone decide.
+    if (!soft->made || memcmp(soft->source, palette, sizeof soft->source) != 0) {
+        memcpy(soft->source, palette, sizeof soft->source);
+        softenColours(palette, soft->shown, 256, tone);
+        soft->made = true;
+    }
+    return soft->shown;
 }

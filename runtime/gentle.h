@@ -28,6 +28,15 @@ struct SoftTone {
 // (which may be `from` itself).
 void softenColours(const uint16_t *from, uint16_t *to, int count, SoftTone tone);
 
+// A scene's softened palette with the colours it was made from: most
+// palettes stay the same from frame to frame, and one that did not change
+// is not softened again.
+struct SoftPalette {
+    uint16_t source[256];
+    uint16_t shown[256];
+    bool made;
+};
+
 // The palette a scene shows: `palette` itself in the default mode, and in
-// gentle mode its 256 colours softened into `scratch`.
-const uint16_t *shownPalette(const uint16_t *palette, uint16_t *scratch, SoftTone tone);
+// gentle mode its 256 colours softened into `soft`.
+const uint16_t *shownPalette(const uint16_t *palette, SoftPalette *soft, SoftTone tone);

@@ -18,7 +18,7 @@ namespace {
 // changes swing the lightness of small areas; it keeps 104/256 of its
 // range around a dark grey, with every hue kept.
 constexpr SoftTone GENTLE_TONE = {48, 104, 256};
-uint16_t gentleColours[256];
+SoftPalette gentleColours;
 
 // Demo times at which the presentation changes.
 constexpr int32_t BRIGHT_FROM = DOUBLE_TUNNEL_START + DOUBLE_TUNNEL_BRIGHT_FROM;
@@ -121,7 +121,7 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
 
     if (startOnce(&firstFrameTime, t)) {
         memset(indexBuffer, 0, INDEX_BUFFER_SIZE);
-        present(surface, shownPalette(texture.palette, gentleColours, GENTLE_TONE), 0,
+        present(surface, shownPalette(texture.palette, &gentleColours, GENTLE_TONE), 0,
                 SCREEN_HEIGHT);
     }
 
@@ -130,7 +130,7 @@ void doubleTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     doubleTunnelWindows(t, windows);
     // The shown rows go onto the screen as the kernel draws them.
     const Presentation shown = presentationAt(t);
-    const uint16_t *colours = shownPalette(shown.palette, gentleColours, GENTLE_TONE);
+    const uint16_t *colours = shownPalette(shown.palette, &gentleColours, GENTLE_TONE);
     drawTunnelPair(indexBuffer, table, texture.pixels, windows, offset,
                    tunnelScreen(surface, colours, shown.screenRow, shown.rows));
     clearRows(surface, shown.blackRows);

@@ -19,7 +19,7 @@ namespace {
 // Gentle mode (runtime/gentle.h): the fire's moving oranges count as
 // saturated red; their saturation is halved and their lightness kept.
 constexpr SoftTone GENTLE_TONE = {96, 256, 128};
-uint16_t gentleColours[256];
+SoftPalette gentleColours;
 
 constexpr int32_t TEXTURE_PIXELS = 256 * 256;
 constexpr int32_t BALL_CENTRE_X = 120;
@@ -130,7 +130,7 @@ void fireWarpRender(SDL_Surface *surface, uint32_t t)
     // The palette depends on the time alone: step it first, so each row can
     // be shown as soon as it is drawn.
     stepFirePalette(workingPalette, picture.palette, t, &flashTime);
-    const uint16_t *const colours = shownPalette(workingPalette, gentleColours, GENTLE_TONE);
+    const uint16_t *const colours = shownPalette(workingPalette, &gentleColours, GENTLE_TONE);
 
     // Adding the offset to the whole entry lets a column that runs past 255
     // carry into the next row; the 16-bit sum wraps into the texture. Each

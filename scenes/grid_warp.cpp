@@ -22,7 +22,7 @@ namespace {
 // dark grey; darkened, its oranges would count as saturated red, so their
 // saturation keeps 160/256.
 constexpr SoftTone GENTLE_TONE = {48, 64, 160};
-uint16_t gentleColours[256];
+SoftPalette gentleColours;
 
 constexpr int32_t TEXTURE_PIXELS = WARP_TEXTURE_SIZE * WARP_TEXTURE_SIZE;
 constexpr int32_t NODE_COUNT = WARP_NODE_COLUMNS * WARP_NODE_ROWS;
@@ -214,7 +214,7 @@ void gridWarpRender(SDL_Surface *surface, uint32_t t)
     if (t >= BRIGHTEN_TIME)
         brightenPalette(palette);
 
-    const uint16_t *const colours = shownPalette(palette, gentleColours, GENTLE_TONE);
+    const uint16_t *const colours = shownPalette(palette, &gentleColours, GENTLE_TONE);
     const int32_t stride = surface->pitch / 2;
     uint16_t *const pixels = static_cast<uint16_t *>(surface->pixels);
     for (int32_t row = 0; row < WARP_NODE_ROWS - 1; row++) {

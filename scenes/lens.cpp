@@ -23,7 +23,7 @@ namespace {
 // light and dark detail through small areas; its lightness keeps 160/256
 // of its range around a mid grey.
 constexpr SoftTone GENTLE_TONE = {96, 160, 256};
-uint16_t gentleColours[256];
+SoftPalette gentleColours;
 
 constexpr int32_t LENS_PIXELS = LENS_SIZE * LENS_SIZE;
 
@@ -201,8 +201,8 @@ void lensRender(SDL_Surface *surface, uint32_t t)
         drawLens(indexBuffer, picture.pixels, lensMask.pixels, lensTable, lx, ly);
     }
 
-    blitIndexed(surface, indexBuffer, shownPalette(picture.palette, gentleColours, GENTLE_TONE), 0,
-                SCREEN_HEIGHT);
+    const uint16_t *colours = shownPalette(picture.palette, &gentleColours, GENTLE_TONE);
+    blitIndexed(surface, indexBuffer, colours, 0, SCREEN_HEIGHT);
 }
 
 void lensTearDown()

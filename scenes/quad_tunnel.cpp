@@ -16,7 +16,7 @@ namespace {
 // around a dark grey; darkened, the texture's oranges would count as
 // saturated red, so their saturation keeps 192/256.
 constexpr SoftTone GENTLE_TONE = {64, 128, 192};
-uint16_t gentleColours[256];
+SoftPalette gentleColours;
 
 // Demo times at which the flash palette takes over and starts to fade.
 constexpr int32_t FLASH_FROM = 57864;
@@ -82,7 +82,7 @@ void quadTunnelRender(SDL_Surface *surface, uint32_t demoTime)
     // drawn; the rows above the sliding picture are left as they are.
     const int32_t top = quadTunnelSlideIn(t - firstFrameTime);
     const uint16_t *palette = shownPalette(t < FLASH_FROM ? texture.palette : flashPalette,
-                                           gentleColours, GENTLE_TONE);
+                                           &gentleColours, GENTLE_TONE);
     drawTunnelQuad(indexBuffer, table, texture.pixels, windows, offset,
                    tunnelScreen(surface, palette, top, SCREEN_HEIGHT - top));
 

@@ -47,23 +47,31 @@ TEST(SoftenColours, LightnessAndColourMoveByTheirShares)
 
 TEST(SoftenColours, ShownPaletteIsTheSceneOwnUnlessGentle)
 {
-    uint16_t palette[256], scratch[256];
+    uint16_t palette[256];
+    SoftPalette soft{};
     for (int i = 0; i < 256; i++)
         palette[i] = static_cast<uint16_t>(i * 257);
     const SoftTone tone = {48, 64, 160};
 
     gentleMode = false;
-    EXPECT_EQ(shownPalette(palette, scratch, tone), palette);
+    EXPECT_EQ(shownPalette(palette, &soft, tone), palette);
 
     gentleMode = true;
-    const uint16_t *shown = shownPalette(palette, scratch, tone);
-    gentleMode = false;
-    EXPECT_EQ(shown, scratch);
+    const uint16_t *shown = shownPalette(palette, &soft, tone);
+    EXPECT_EQ(shown, soft.shown);
     uint16_t expected[256];
     softenColours(palette, expected, 256, tone);
     for (int i = 0; i < 256; i++)
-        EXPECT_EQ(scratch[i], expected[i]) << i;
+        EXPECT_EQ(soft.shown[i], expected[i]) << i;
     EXPECT_EQ(palette[255], 255 * 257) << "the scene's own palette is left alone";
+
+    // A palette changed in place between frames is softened again.
+    palette[7] = 0xFFFF;
+    shownPalette(palette, &soft, tone);
+    gentleMode = false;
+    softenColours(palette, expected, 256, tone);
+    for (int i = 0; i < 256; i++)
+        EXPECT_EQ(soft.shown[i], expected[i]) << i;
 }
 
 } // namespace
